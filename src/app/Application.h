@@ -1,0 +1,9 @@
+// Program start: the application object, the six windows in their order, the event loop.
+#pragma once
+#include "app/Identity.h"
+
+namespace rq {
+
+int RunApplication(int argc, char** argv, Identity identity);
+
+}  // namespace rq

@@ -1,0 +1,20 @@
+// Every wait of the program: short delays that keep handling events.
+#pragma once
+#include <cstdint>
+
+namespace rq {
+
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Handle pending events (received bytes, timer ticks, input) and return.
+    virtual void processMessages() = 0;
+    // Wait about ms milliseconds while handling events.
+    virtual void delay(int ms) = 0;
+    // True once the application is closing down.
+    virtual bool terminating() const = 0;
+    // Monotonic milliseconds, for code that needs to measure (virtual in tests).
+    virtual std::int64_t nowMs() const = 0;
+};
+
+}  // namespace rq
