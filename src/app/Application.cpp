@@ -1,13 +1,21 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <exception>
+
+#include "app/Windows.h"
+#include "main/UMain.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtSerialDevice.h"
+#include "platform/qt/QtSettings.h"
 
 namespace rq {
 
 namespace {
-// Shows an exception that escaped an event handler, then the program goes on.
+// Last resort for an exception that escapes an event handler: show it, go on.
 class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -28,8 +36,27 @@ public:
 int RunApplication(int argc, char** argv, Identity identity)
 {
     GuardedApplication app(argc, argv);
-    (void)identity;
-    return 0;
+    const std::string programName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+
+    auto settings = QtSettings::forProgram(programName);
+    QtDialogs dialogs;
+    QtEventPump pump;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&pump] { pump.setTerminating(); });
+
+    AppContext ctx;
+    ctx.identity = identity;
+    ctx.settings = settings.get();
+    ctx.dialogs = &dialogs;
+    ctx.pump = &pump;
+    ctx.makeSerialDevice = [] { return std::make_unique<QtSerialDevice>(); };
+    for (int i = 1; i < argc; ++i)
+        ctx.arguments.emplace_back(argv[i]);
+
+    Windows windows(ctx);
+    windows.FMain->show();
+    const int rc = app.exec();
+    settings->sync();
+    return rc;
 }
 
 }  // namespace rq

@@ -1,0 +1,56 @@
+// The main window's stored settings (section "Setup"): a value struct with defaults.
+// A missing or malformed value keeps its default.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/SettingsStore.h"
+
+namespace rq {
+
+inline constexpr const char* SetupSection = "Setup";
+inline constexpr int MaxRecentFiles = 10;
+
+struct SetupSettings {
+    std::string ComPort1_Port = "COM1";
+    int ComPort1_BaudRate = 12;  // baud code: 57600
+    int ComComboBox1_Tag = 0;
+    bool CBCloseComport_Checked = false;
+    std::string OpenDialog1_InitialDir;
+    std::string OpenDialog2_InitialDir;
+    bool CBVerify_Checked = true;
+    bool CBAutoReload_Checked = true;
+    bool AutoUpdate1_Checked = false;
+    bool STRxspeedup1_Checked = false;
+    int CBDisplay_Tag = 0;
+    bool RBzweizeilig_Checked = true;
+    bool RBvierzeilig_Checked = false;
+    bool CBBetriebsart_Checked = false;
+    int SEAdresse_Value = 0;
+    int SEaltAdr_Value = 1;
+    int SEneuAdr_Value = 2;
+    bool CBCheckForUpdates_Checked = true;
+    int SECheckDaysForUpdate_Value = 5;
+
+    std::string InstallerVersion = "0";
+    double LastUpdateCheck = 0.0;
+    std::vector<std::string> RecentFiles;  // newest first, at most MaxRecentFiles
+
+    // Window placement; a left/top of -1 means "centred on the screen".
+    int Left = -1;
+    int Top = -1;
+    bool Minimized = false;
+
+    // Program texts that are settings with built-in defaults (Windows-1252 in memory).
+    std::string CaptionNotice;
+    std::string BannerAddress;
+
+    void load(const SettingsStore& store);
+    void save(SettingsStore& store) const;
+};
+
+// The built-in defaults of the caption's copyright notice and the banner's web address.
+std::string DefaultCaptionNotice();
+std::string DefaultBannerAddress();
+
+}  // namespace rq

@@ -1,0 +1,80 @@
+// The main window: the program's console with the terminal on the serial port, the port
+// selector and lamp, and the buttons of the device operations.
+#pragma once
+#include <QWidget>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "main/FormatBuffer.h"
+#include "main/SetupSettings.h"
+#include "platform/ComPort.h"
+
+class QMenu;
+class QAction;
+
+namespace Ui {
+class FMain;
+}
+
+namespace rq {
+
+class ComTerminal;
+
+class TFMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFMain(AppContext& ctx, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    Ui::FMain& ui() { return *ui_; }
+    ComPort& ComPort1() { return *port_; }
+    ComTerminal& ComTerminal1();
+    AppContext& context() { return ctx_; }
+    SetupSettings& setup() { return setup_; }
+
+    // Shared state of the main unit.
+    std::uint8_t FirstPaintPending = 1;
+    int SavedBaudRate = BaudCode57600;
+    FormatBuffer formatBuffer;
+
+    bool CBCloseComportChecked() const;
+
+    // Connecting the terminal opens the port when it is closed; throws ComPortError on failure.
+    void ConnectTerminal();
+    void DisconnectTerminal();
+    bool TerminalConnected() const;
+
+public slots:
+    void FormPaint();
+    void BDebugClick();
+    void BCheckUpdateClick();
+    void ComLed1Click();
+    void ComComboBox1Change(int index);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FirstShowMulticopter();
+    void FirstShowPlc();
+    void CommonStartUp();
+    void ApplyDisplaySelection();
+    void FormClose();
+    void applySettingsToControls();
+    void collectSettingsFromControls();
+    void updateLamp();
+
+    AppContext& ctx_;
+    std::unique_ptr<Ui::FMain> ui_;
+    std::unique_ptr<ComPort> port_;
+    SetupSettings setup_;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* AutoUpdate1 = nullptr;
+    QAction* STRxspeedup1 = nullptr;
+    bool terminalConnected_ = true;
+    bool closed_ = false;
+};
+
+}  // namespace rq

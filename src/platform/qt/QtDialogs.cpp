@@ -1,0 +1,81 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "platform/qt/TextCodec.h"
+
+namespace rq {
+
+namespace {
+QWidget* parentWindow()
+{
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+}  // namespace
+
+MsgAnswer QtDialogs::messageBox(const std::string& caption, const std::string& text, MsgIcon icon,
+                                MsgButtons buttons)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(toQString(caption));
+    box.setText(toQString(text));
+    switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    case QMessageBox::Cancel: return MsgAnswer::Cancel;
+    default: return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+}
+
+std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& r)
+{
+    const QString f = QFileDialog::getOpenFileName(parentWindow(), toQString(r.title),
+                                                   QString::fromStdString(r.initialDir), toQString(r.filter));
+    if (f.isEmpty())
+        return std::nullopt;
+    return f.toStdString();
+}
+
+std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& r)
+{
+    QFileDialog dlg(parentWindow(), toQString(r.title), QString::fromStdString(r.initialDir), toQString(r.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    if (!r.defaultSuffix.empty())
+        dlg.setDefaultSuffix(QString::fromStdString(r.defaultSuffix));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtDialogs::inputBox(const std::string& caption, const std::string& prompt,
+                                               const std::string& value)
+{
+    bool ok = false;
+    const QString t = QInputDialog::getText(parentWindow(), toQString(caption), toQString(prompt), QLineEdit::Normal,
+                                            toQString(value), &ok);
+    if (!ok)
+        return std::nullopt;
+    return fromQString(t);
+}
+
+}  // namespace rq

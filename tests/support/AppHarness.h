@@ -1,0 +1,80 @@
+// Builds the six windows on fake platform services, as the program start does.
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/AppContext.h"
+#include "app/Windows.h"
+#include "main/UMain.h"
+#include "monitor/UDebug.h"
+#include "platform/fake/FakeSerialDevice.h"
+#include "platform/fake/MemorySettings.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "platform/qt/QtEventPump.h"
+
+namespace rq::test {
+
+struct AppHarness {
+    MemorySettings settings;
+    ScriptedDialogs dialogs;
+    QtEventPump pump;
+    AppContext ctx;
+    FakeSerialDevice* device = nullptr;  // the main window's port device
+    std::function<std::unique_ptr<SerialDevice>()> deviceFactory;
+    std::unique_ptr<Windows> windows;
+
+    explicit AppHarness(Identity identity = Identity::Multicopter)
+    {
+        ctx.identity = identity;
+        ctx.settings = &settings;
+        ctx.dialogs = &dialogs;
+        ctx.pump = &pump;
+        ctx.makeSerialDevice = [this]() -> std::unique_ptr<SerialDevice> {
+            if (deviceFactory)
+                return deviceFactory();
+            auto d = std::make_unique<FakeSerialDevice>();
+            device = d.get();
+            return d;
+        };
+    }
+
+    void create() { windows = std::make_unique<Windows>(ctx); }
+    TFMain& main() { return *windows->FMain; }
+    TFDebug& monitor() { return *windows->FDebug; }
+
+    // Runs the event loop until pred holds or the time runs out.
+    static bool waitFor(const std::function<bool()>& pred, int timeoutMs = 5000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QTest::qWait(1);
+        }
+        return true;
+    }
+
+    // Shows the main window; the monitor that the first show opens is left at once through
+    // "Controller flashen && Terminal..." so that the main window stays as the terminal.
+    bool showAndReturnToTerminal()
+    {
+        auto* watcher = new QTimer(&main());
+        QObject::connect(watcher, &QTimer::timeout, [this, watcher] {
+            if (monitor().isVisible()) {
+                monitor().BitBtn4->click();
+                watcher->stop();
+            }
+        });
+        watcher->start(5);
+        main().show();
+        return waitFor([this] { return main().FirstPaintPending == 0 && !monitor().isVisible(); });
+    }
+};
+
+}  // namespace rq::test

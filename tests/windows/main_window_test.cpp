@@ -1,0 +1,256 @@
+// The main window's first show, start-up steps, port selector, lamp and monitor round trip.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/widgets/ComComboBox.h"
+#include "platform/widgets/ComTerminal.h"
+#include "support/AppHarness.h"
+#include "support/TerminalText.h"
+#include "ui_FMain.h"
+
+using namespace rq;
+using rq::test::AppHarness;
+
+TEST(MainWindowFirstShow, LaysOutTheButtonRowAndCaptionsOnce)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "CaptionNotice", " (c) test");
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    Ui::FMain& u = h.main().ui();
+
+    EXPECT_EQ(h.main().windowTitle(), QStringLiteral("Rotorquadra-Tool V1.52 (c) test"));
+    EXPECT_EQ(u.Button1->text(), QStringLiteral("FLASH Bootloader (ISP)..."));
+    EXPECT_EQ(u.Button1->toolTip(), QStringLiteral("Bootloader flashen..."));
+    EXPECT_EQ(u.Button2->text(), QStringLiteral("Update Software (seriell)..."));
+    EXPECT_EQ(u.Button2->toolTip(), QString::fromUtf8("über Bootlader updaten..."));
+    EXPECT_EQ(u.BReset->toolTip(), QStringLiteral("EEPROM neu initalisieren..."));
+    EXPECT_FALSE(u.Button4->isVisible());
+    EXPECT_FALSE(u.CBAutoReload->isVisible());
+    EXPECT_FALSE(u.CBAutoReload->isChecked());
+    EXPECT_FALSE(u.SEAdresse->isVisible());
+    EXPECT_FALSE(u.Label6->isVisible());
+    EXPECT_EQ(h.main().ComTerminal1().columns(), 96);
+    EXPECT_EQ(h.main().ComTerminal1().fontPointSize(), 8);
+
+    const struct {
+        QWidget* w;
+        int left;
+        int width;
+    } row[] = {{u.BDebug, 142, -1}, {u.BCheckUpdate, 263, 32}, {u.BReset, 297, 32}, {u.Button2, 334, 200}, {u.Button1, 539, 200}};
+    for (const auto& b : row) {
+        EXPECT_EQ(b.w->y(), 460) << b.w->objectName().toStdString();
+        EXPECT_EQ(b.w->x(), b.left) << b.w->objectName().toStdString();
+        if (b.width > 0)
+            EXPECT_EQ(b.w->width(), b.width) << b.w->objectName().toStdString();
+    }
+    EXPECT_EQ(h.main().height(), 521 - 25);
+    EXPECT_EQ(h.main().width(), 858);
+
+    // A later show changes nothing.
+    const QString title = h.main().windowTitle();
+    h.main().hide();
+    h.main().show();
+    AppHarness::waitFor([] { return false; }, 50);
+    EXPECT_EQ(h.main().windowTitle(), title);
+    EXPECT_EQ(u.Button1->x(), 539);
+    EXPECT_EQ(h.main().height(), 496);
+    EXPECT_FALSE(h.monitor().isVisible());
+}
+
+TEST(MainWindowFirstShow, BannerThenMonitorThenDebugModeOffLine)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "BannerAddress", "www.example.org");
+    h.create();
+    int bannerSeenWhenMonitorOpened = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (h.monitor().isVisible() && bannerSeenWhenMonitorOpened < 0)
+            bannerSeenWhenMonitorOpened =
+                test::TerminalText(h.main().ComTerminal1()).find("---== www.example.org ==---") != std::string::npos;
+    });
+    probe.start(1);
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    EXPECT_EQ(bannerSeenWhenMonitorOpened, 1);
+    EXPECT_TRUE(h.device->isOpen());
+    // The terminal is cleared when the monitor closes, then shows the rate.
+    EXPECT_EQ(test::TerminalText(h.main().ComTerminal1()), "Debug-Mode off. Terminal @57600");
+}
+
+TEST(MainWindowFirstShow, UnlistedBaudCodeShowsRateZero)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "ComPort1.BaudRate", "8");  // 14400 baud: not among the named rates
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    EXPECT_EQ(h.device->baudRate, 14400);
+    EXPECT_EQ(test::TerminalText(h.main().ComTerminal1()), "Debug-Mode off. Terminal @0");
+    EXPECT_EQ(h.main().SavedBaudRate, 8);
+}
+
+TEST(MainWindowFirstShow, OpenFailureShowsTheLightRedLineAndStartUpGoesOn)
+{
+    AppHarness h;
+    h.create();
+    h.device->failOpen = true;
+    // The monitor cannot open either: the port's error goes to the exception display.
+    h.main().show();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return h.main().FirstPaintPending == 0 && !h.dialogs.boxes.empty(); }));
+    const std::string text = test::TerminalText(h.main().ComTerminal1());
+    EXPECT_NE(text.find("FEHLER: Konnte COM-Port nicht \xF6" "ffnen !"), std::string::npos);
+    EXPECT_NE(text.find("---== "), std::string::npos);
+    EXPECT_TRUE(test::TerminalHasColour(h.main().ComTerminal1(), "FEHLER", AlertColour));
+    ASSERT_EQ(h.dialogs.boxes.size(), 1u);
+    EXPECT_NE(h.dialogs.boxes[0].text.find("Unable to open com port"), std::string::npos);
+    EXPECT_FALSE(h.monitor().isVisible());
+    EXPECT_TRUE(h.main().isVisible());
+}
+
+TEST(MainWindowFirstShow, CloseComportSettingKeepsThePortClosedUntilTheMonitorOpens)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "CBCloseComport.Checked", "1");
+    h.create();
+    bool openWhileMonitorShown = false;
+    int opensBeforeMonitor = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (h.monitor().isVisible()) {
+            openWhileMonitorShown = h.device->isOpen();
+            if (opensBeforeMonitor < 0)
+                opensBeforeMonitor = h.device->openCount;
+        }
+    });
+    probe.start(1);
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    EXPECT_TRUE(openWhileMonitorShown);
+    EXPECT_EQ(opensBeforeMonitor, 1);  // only the monitor's connect opened it
+    // Leaving the monitor with the setting checked closes the port again.
+    EXPECT_FALSE(h.device->isOpen());
+}
+
+TEST(MainWindowPortSelector, StoredIndexRules)
+{
+    const struct {
+        int tag;
+        int expectIndex;  // -2: the index the selector chose itself
+    } cases[] = {{1, 1}, {3, -2}, {7, -2}, {-1, -1}};
+    for (const auto& c : cases) {
+        AppHarness h;
+        h.settings.setValue("Setup", "ComComboBox1.Tag", std::to_string(c.tag));
+        h.settings.setValue("Setup", "ComPort1.Port", "/dev/ttyB");
+        h.create();
+        h.main().ui().ComComboBox1->setPorts({"/dev/ttyA", "/dev/ttyB", "/dev/ttyC"}, "/dev/ttyB");
+        const int own = h.main().ui().ComComboBox1->currentIndex();
+        ASSERT_TRUE(h.showAndReturnToTerminal());
+        EXPECT_EQ(h.main().ui().ComComboBox1->currentIndex(), c.expectIndex == -2 ? own : c.expectIndex) << c.tag;
+        EXPECT_EQ(h.device->openedName, "/dev/ttyB") << "the port keeps its stored name";
+    }
+}
+
+TEST(MainWindowPortSelector, ChoosingAnotherPortReopensItAndStoresTheIndex)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "ComPort1.Port", "/dev/ttyA");
+    h.create();
+    h.main().ui().ComComboBox1->setPorts({"/dev/ttyA", "/dev/ttyB"}, "/dev/ttyA");
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    ASSERT_TRUE(h.device->isOpen());
+    h.main().ComComboBox1Change(1);
+    EXPECT_TRUE(h.device->isOpen());
+    EXPECT_EQ(h.device->openedName, "/dev/ttyB");
+    EXPECT_EQ(h.device->openCount, 2);
+    EXPECT_EQ(h.main().ui().ComComboBox1->tag(), 1);
+
+    h.main().close();
+    EXPECT_EQ(h.settings.value("Setup", "ComComboBox1.Tag"), "1");
+    EXPECT_EQ(h.settings.value("Setup", "ComPort1.Port"), "/dev/ttyB");
+}
+
+TEST(MainWindowPortSelector, ShowsTheStoredNameWhenTheSystemDoesNotListIt)
+{
+    ComComboBox box;
+    box.setPorts({"/dev/ttyS0"}, "/dev/pts/7");
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(box.currentText(), QStringLiteral("/dev/pts/7"));
+}
+
+TEST(MainWindowLamp, ClickTogglesThePortAndDoesNothingWhileTheTerminalIsDetached)
+{
+    AppHarness h;
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    ASSERT_TRUE(h.device->isOpen());
+    EXPECT_TRUE(h.main().ui().ComLed1->isLit());
+    h.main().ComLed1Click();
+    EXPECT_FALSE(h.device->isOpen());
+    EXPECT_FALSE(h.main().ui().ComLed1->isLit());
+    h.main().ComLed1Click();
+    EXPECT_TRUE(h.device->isOpen());
+    EXPECT_TRUE(h.main().ui().ComLed1->isLit());
+
+    h.main().ComPort1().detach(&h.main().ComTerminal1());
+    h.main().ComLed1Click();
+    EXPECT_TRUE(h.device->isOpen());
+}
+
+TEST(MainWindowLamp, APulledDeviceLeavesTheProgramRunningWithTheLampDark)
+{
+    AppHarness h;
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    h.device->pull();
+    EXPECT_FALSE(h.device->isOpen());
+    EXPECT_FALSE(h.main().ui().ComLed1->isLit());
+    EXPECT_TRUE(h.main().isVisible());
+}
+
+TEST(MainWindowMonitor, ExitClosesTheMainWindowAndSavesTheSettings)
+{
+    AppHarness h;
+    h.create();
+    auto* watcher = new QTimer(&h.main());
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        if (h.monitor().isVisible()) {
+            h.monitor().BitBtn5->click();
+            watcher->stop();
+        }
+    });
+    watcher->start(5);
+    h.main().show();
+    ASSERT_TRUE(AppHarness::waitFor([&] { return h.main().FirstPaintPending == 0 && !h.main().isVisible(); }));
+    EXPECT_FALSE(h.device->isOpen());
+    EXPECT_EQ(h.settings.value("Setup", "ComPort1.Port"), "COM1");
+    EXPECT_EQ(h.settings.value("Setup", "CBVerify.Checked"), "1");
+}
+
+TEST(MainWindowMonitor, DebugButtonOpensTheMonitorAgain)
+{
+    AppHarness h;
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    bool shown = false;
+    QTimer::singleShot(20, [&] {
+        shown = h.monitor().isVisible();
+        h.monitor().BitBtn4->click();
+    });
+    h.main().ui().BDebug->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(h.main().isVisible());
+}
+
+TEST(MainWindowSettings, DefaultsAndStoredValuesReachTheControls)
+{
+    AppHarness h;
+    h.settings.setValue("Setup", "CBVerify.Checked", "0");
+    h.settings.setValue("Setup", "SECheckDaysForUpdate.Value", "99");  // out of range: default
+    h.create();
+    EXPECT_FALSE(h.main().ui().CBVerify->isChecked());
+    EXPECT_EQ(h.main().ui().SECheckDaysForUpdate->value(), 5);
+    EXPECT_EQ(h.main().ComPort1().portName(), "COM1");
+    EXPECT_EQ(h.main().ComPort1().baudCode(), 12);
+}
