@@ -26,15 +26,15 @@ std::uint8_t MapDisplayChar(std::uint8_t displayByte)
 {
     switch (displayByte) {
     case 0xDF:
-        return 0xB0;  // degree sign
+        return 0xB0; // degree sign
     case 0xE1:
-        return 0xE4;  // a with diaeresis
+        return 0xE4; // a with diaeresis
     case 0xE2:
-        return 0xDF;  // sharp s
+        return 0xDF; // sharp s
     case 0xEF:
-        return 0xF6;  // o with diaeresis
+        return 0xF6; // o with diaeresis
     case 0xF5:
-        return 0xFC;  // u with diaeresis
+        return 0xFC; // u with diaeresis
     default:
         return displayByte;
     }
@@ -52,4 +52,4 @@ std::optional<DisplayLineUpdate> ReceiveDisplayLine(std::uint8_t line, std::span
     return update;
 }
 
-}  // namespace rq
+} // namespace rq

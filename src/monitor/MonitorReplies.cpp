@@ -18,7 +18,7 @@ constexpr const char* VersionWarningFormat =
     "SETTINGS deaktiviert !\n\rUpdatefunktionen noch aktiv !";
 constexpr std::size_t FormatBufferSize = 250;
 
-}  // namespace
+} // namespace
 
 ProgramStatusView MonitorReplies::ShowProgramStatus(std::span<const std::uint8_t> payload)
 {
@@ -126,4 +126,4 @@ VersionResult MonitorReplies::ReceiveVersion(std::span<const std::uint8_t> paylo
     return result;
 }
 
-}  // namespace rq
+} // namespace rq

@@ -13,38 +13,38 @@
 
 namespace rq {
 
-inline constexpr std::size_t DebugRecordCopySize = 30;  // status byte, digital byte, channels 0..13
-inline constexpr std::size_t ValueLabelCount = 16;      // value labels shown at a time
+inline constexpr std::size_t DebugRecordCopySize = 30; // status byte, digital byte, channels 0..13
+inline constexpr std::size_t ValueLabelCount = 16;     // value labels shown at a time
 inline constexpr std::size_t ChannelNameLength = 16;
 inline constexpr std::uint8_t RequiredFirmwareRevision = 8;
-inline constexpr const char* RxActivityText = "|/-\\|/-\\";  // LRxDaten, one character per 'D' reply
+inline constexpr const char* RxActivityText = "|/-\\|/-\\"; // LRxDaten, one character per 'D' reply
 
-enum class StepButton { None, Run, Stop };  // BStepRun / BStepStop of the "Steps" tab
+enum class StepButton { None, Run, Stop }; // BStepRun / BStepStop of the "Steps" tab
 
 struct ProgramStatusView {
-    std::string text;                       // LStepStatus
-    StepButton pressed = StepButton::None;  // the button to set down
-    bool repaintNow = false;                // repaint LStepStatus at once
+    std::string text;                      // LStepStatus
+    StepButton pressed = StepButton::None; // the button to set down
+    bool repaintNow = false;               // repaint LStepStatus at once
     bool operator==(const ProgramStatusView&) const = default;
 };
 
 struct ValueLabelText {
-    std::size_t label = 0;  // index into ValueLabels
+    std::size_t label = 0; // index into ValueLabels
     std::string text;
     bool operator==(const ValueLabelText&) const = default;
 };
 
 struct DebugDataResult {
-    std::vector<std::int16_t> values;    // value of channel k at [k], to hand to AddScopeSample in this order
-    std::vector<ValueLabelText> labels;  // value-label captions to set
-    char activity = '|';                 // the character LRxDaten shows
+    std::vector<std::int16_t> values;   // value of channel k at [k], to hand to AddScopeSample in this order
+    std::vector<ValueLabelText> labels; // value-label captions to set
+    char activity = '|';                // the character LRxDaten shows
     ProgramStatusView status;
 };
 
 struct ChannelNameResult {
-    std::string caption;               // the window caption: the index in decimal
-    std::optional<std::string> title;  // new title of series `index`, then the name-label update; none: dropped
-    bool namesComplete = false;        // the last name arrived: re-attach ChartListBox1 to Chart1
+    std::string caption;              // the window caption: the index in decimal
+    std::optional<std::string> title; // new title of series `index`, then the name-label update; none: dropped
+    bool namesComplete = false;       // the last name arrived: re-attach ChartListBox1 to Chart1
 };
 
 struct MessageBoxText {
@@ -57,10 +57,10 @@ struct MessageBoxText {
 
 struct VersionResult {
     bool compatible = false;
-    std::optional<MonitorRequest> frame;    // 'g', sent first when compatible
-    bool settingsEnabled = false;           // RQ_WriteParam "Settings..."
-    bool stopPoll = false;                  // disable Timer1 before the box
-    std::optional<MessageBoxText> warning;  // shown modally, after the poll was stopped
+    std::optional<MonitorRequest> frame;   // 'g', sent first when compatible
+    bool settingsEnabled = false;          // RQ_WriteParam "Settings..."
+    bool stopPoll = false;                 // disable Timer1 before the box
+    std::optional<MessageBoxText> warning; // shown modally, after the poll was stopped
 };
 
 // Reply state of the monitor; shares the poll state (VersionKnown, NameIndex, NamesWanted, ChannelCount).
@@ -89,4 +89,4 @@ private:
     PollCycle& poll_;
 };
 
-}  // namespace rq
+} // namespace rq

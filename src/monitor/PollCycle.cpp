@@ -24,7 +24,7 @@ std::uint8_t LowByte(int value)
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-}  // namespace
+} // namespace
 
 PollCycle::PollCycle(std::uint8_t deviceMode) : DeviceMode(deviceMode) {}
 
@@ -232,4 +232,4 @@ std::array<int, MotorCount> PollCycle::Slider_ALLEChange(int position)
     return controls.MotorSliders;
 }
 
-}  // namespace rq
+} // namespace rq

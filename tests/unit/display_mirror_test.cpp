@@ -27,7 +27,11 @@ TEST(DisplayMirror, CharacterMapping)
     };
     const std::vector<Case> cases = {
         {"degree after 23", "23\xDF", "23\xB0"},
-        {"sharp s", "Stra\xE2" "e", "Stra\xDF" "e"},
+        {"sharp s",
+         "Stra\xE2"
+         "e",
+         "Stra\xDF"
+         "e"},
         {"PC's own sharp s shows as degree", "\xDF", "\xB0"},
         {"a o u umlauts", "\xE1\xEF\xF5", "\xE4\xF6\xFC"},
         {"percent stays", "50%", "50%"},
@@ -85,9 +89,11 @@ TEST(DisplayMirror, SituationTexts)
     const std::vector<Case> cases = {
         {DisplaySituation::Created, DeviceModeMulticopter, {"", "", " keine Displaydaten", ""}},
         {DisplaySituation::Shown, DeviceModeMulticopter, {"--= Rotorquadra  =--", "", " keine Displaydaten ", ""}},
-        {DisplaySituation::NoConnection, DeviceModeMulticopter,
+        {DisplaySituation::NoConnection,
+         DeviceModeMulticopter,
          {"--= Rotorquadra  =--", "", "  Keine Verbindung  ", ""}},
-        {DisplaySituation::AddressChanged, DeviceModeMulticopter,
+        {DisplaySituation::AddressChanged,
+         DeviceModeMulticopter,
          {"--= Rotorquadra  =--", "", " Verbinde...        ", ""}},
         {DisplaySituation::Shown, DeviceModePlc, {"--=== Voltrino ===--", "", " keine Displaydaten ", ""}},
         {DisplaySituation::NoConnection, DeviceModePlc, {"--=== Voltrino ===--", "", "  Keine Verbindung  ", ""}},
@@ -95,10 +101,10 @@ TEST(DisplayMirror, SituationTexts)
     for (const auto& c : cases)
         EXPECT_EQ(SituationLines(c.situation, c.mode), c.lines);
     // The texts the device's display would show fill its twenty cells.
-    for (const char* text : {DisplayBanner, PlcDisplayBanner, DisplayTextNoData, DisplayTextNoConnection,
-                             DisplayTextConnecting})
+    for (const char* text :
+         {DisplayBanner, PlcDisplayBanner, DisplayTextNoData, DisplayTextNoConnection, DisplayTextConnecting})
         EXPECT_EQ(std::string(text).size(), DisplayLineLength) << text;
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

@@ -62,7 +62,7 @@ TEST(MonitorReplies, ValuePageChoosesTheLabelledChannels)
 
     const DebugDataResult page1 = m.replies.ReceiveDebugData(payload, 1);
     ASSERT_EQ(page1.labels.size(), 16u);
-    EXPECT_EQ(page1.labels.front(), (ValueLabelText{0, "116"}));  // channel 16 in the first label
+    EXPECT_EQ(page1.labels.front(), (ValueLabelText{0, "116"})); // channel 16 in the first label
     EXPECT_EQ(page1.labels.back(), (ValueLabelText{15, "131"}));
     // Every channel goes to the chart whatever the page.
     EXPECT_EQ(page1.values.size(), 32u);
@@ -129,18 +129,24 @@ TEST(MonitorReplies, VersionCompatibility)
         Bytes record;
         bool compatible;
         bool settingsEnabled;
-        std::string warning;  // empty: no box
+        std::string warning; // empty: no box
     };
     const std::vector<Case> cases = {
         {{1, 74, 8, 1}, true, true, ""},
-        {{1, 74, 7, 1}, false, false,
+        {{1, 74, 7, 1},
+         false,
+         false,
          "Gyro-Brain V1.74 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:7)" + warningTail},
-        {{1, 5, 3, 1}, false, false,
+        {{1, 5, 3, 1},
+         false,
+         false,
          "Gyro-Brain V1.05 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:3)" + warningTail},
         {{0, 12, 3, 0}, true, false, ""},
         {{0, 12, 3, 2}, true, true, ""},
         {{2, 0, 8, 0}, true, false, ""},
-        {{255, 255, 255, 1}, false, false,
+        {{255, 255, 255, 1},
+         false,
+         false,
          "Gyro-Brain V255.255 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:255)" + warningTail},
     };
     for (const auto& c : cases) {
@@ -170,12 +176,12 @@ TEST(MonitorReplies, VersionCompatibility)
 TEST(MonitorReplies, ChannelNamesAreTrimmedAndAtMostSixteenBytes)
 {
     struct Case {
-        std::string bytes;  // payload start, followed by 'Z' filler bytes
+        std::string bytes; // payload start, followed by 'Z' filler bytes
         std::string name;
     };
     const std::vector<Case> cases = {
         {std::string("  Gyro X  \0", 11), "Gyro X"},
-        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},  // 16 without a zero byte: whole, not the filler
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"}, // 16 without a zero byte: whole, not the filler
         {std::string("\tAcc\r\0", 6), "Acc"},
         {std::string("\0", 1), ""},
         {std::string("    \0", 5), ""},
@@ -197,7 +203,7 @@ TEST(MonitorReplies, ChannelNameAdvancesTheRequests)
     EXPECT_EQ(r.caption, "5");
     EXPECT_EQ(r.title, "N");
     EXPECT_FALSE(r.namesComplete);
-    EXPECT_EQ(m.poll.NameIndex, 1);  // one step per reply, whatever its index
+    EXPECT_EQ(m.poll.NameIndex, 1); // one step per reply, whatever its index
     EXPECT_TRUE(m.poll.NamesWanted);
 }
 
@@ -222,7 +228,7 @@ TEST(MonitorReplies, ChannelNameBeyondTheSeriesChangesOnlyTheCaption)
 TEST(MonitorReplies, IndexThirtyOneEndsTheNameRequests)
 {
     Monitor m;
-    m.poll.NameIndex = 3;  // earlier names were lost
+    m.poll.NameIndex = 3; // earlier names were lost
     const ChannelNameResult r = m.replies.ReceiveChannelName(31, Bytes(2048, 'x'), 32);
     EXPECT_EQ(r.caption, "31");
     EXPECT_TRUE(r.title.has_value());
@@ -231,5 +237,5 @@ TEST(MonitorReplies, IndexThirtyOneEndsTheNameRequests)
     EXPECT_EQ(m.poll.NameIndex, 3);
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

@@ -73,7 +73,7 @@ TEST(PollCycle, WithoutDeviceOnlyConnectRequestEveryTickToSEAdresse)
         EXPECT_FALSE(r.link.has_value());
     }
     EXPECT_EQ(poll.PollTickCount, 300u);
-    EXPECT_EQ(poll.NoDataTicks, 0u);  // not connected: the no-data count does not run
+    EXPECT_EQ(poll.NoDataTicks, 0u); // not connected: the no-data count does not run
 }
 
 TEST(PollCycle, ConnectedScheduleTickByTick)
@@ -82,9 +82,9 @@ TEST(PollCycle, ConnectedScheduleTickByTick)
     poll.controls.SEAnzahlSPS = 3;
     // tick -> letters sent, 'k' with its bus address in brackets
     const std::vector<std::pair<std::uint32_t, std::string>> expected = {
-        {1, "k1"}, {2, "c"},   {3, "k2"},  {4, "c"},  {5, "k3"},  {6, "ch"},  {7, "k1"},  {8, "c"},
-        {9, "k2"}, {10, "tc"}, {11, "k3"}, {12, "ch"}, {13, "k1"}, {14, "c"}, {15, "k2"}, {16, "c"},
-        {17, "k3"}, {18, "ch"}, {19, "k1"}, {20, "tc"},
+        {1, "k1"},  {2, "c"},  {3, "k2"},  {4, "c"},   {5, "k3"},  {6, "ch"},  {7, "k1"},
+        {8, "c"},   {9, "k2"}, {10, "tc"}, {11, "k3"}, {12, "ch"}, {13, "k1"}, {14, "c"},
+        {15, "k2"}, {16, "c"}, {17, "k3"}, {18, "ch"}, {19, "k1"}, {20, "tc"},
     };
     for (const auto& [tick, letters] : expected) {
         const TickResult r = poll.RxSwitch17Click();
@@ -103,8 +103,8 @@ TEST(PollCycle, ConnectedScheduleTickByTick)
 TEST(PollCycle, RequestPeriodsFollowTheIntervals)
 {
     // interval in ms -> effective period in ms (even ticks only: lcm(2, interval / 50) ticks)
-    const std::vector<std::pair<int, int>> cases = {{50, 100}, {100, 100}, {150, 300}, {200, 200}, {250, 500},
-                                                    {1000, 1000}, {10000, 10000}};
+    const std::vector<std::pair<int, int>> cases = {{50, 100},  {100, 100},   {150, 300},    {200, 200},
+                                                    {250, 500}, {1000, 1000}, {10000, 10000}};
     for (const auto& [interval, period] : cases) {
         PollCycle poll = Connected();
         poll.controls.REDebugIntervall = interval;
@@ -135,7 +135,7 @@ TEST(PollCycle, FirstMotorRequestAfterConnectCarriesZeros)
 {
     PollCycle poll;
     poll.controls.SEAdresse = 2;
-    poll.controls.MotorSliders = {10, 20, 30, 40};  // ignored while the motor test is off
+    poll.controls.MotorSliders = {10, 20, 30, 40}; // ignored while the motor test is off
     poll.RxSwitch17Click();                        // 'g'
     poll.ReceiveDebugAck();
     for (int i = 0; i < 20; ++i) {
@@ -206,8 +206,7 @@ TEST(PollCycle, VersionThenNamesOnEvenTicks)
 }
 
 // Even ticks run until the no-connection state; reply(evenTick) runs after each even tick.
-template <typename Reply>
-int EvenTicksUntilNoConnection(PollCycle& poll, Reply reply)
+template <typename Reply> int EvenTicksUntilNoConnection(PollCycle& poll, Reply reply)
 {
     for (int even = 1; even <= 400;) {
         const TickResult r = poll.RxSwitch17Click();
@@ -385,7 +384,7 @@ TEST(PollCycle, DebugRequestCarriesSwitchesKeysAndControls)
 {
     PollCycle poll = Connected();
     poll.controls.SEAdresse = 1;
-    poll.controls.RxSwitches = 0x8001;  // RxSwitch17 and RxSwitch32
+    poll.controls.RxSwitches = 0x8001; // RxSwitch17 and RxSwitch32
     poll.controls.An = {-1, 127, -127, 255, 0, 1, 128, 255};
     poll.KeyLatches = {1, 0, 0, 1};
     const MonitorRequest c = poll.DebugRequest();
@@ -393,7 +392,7 @@ TEST(PollCycle, DebugRequestCarriesSwitchesKeysAndControls)
     EXPECT_EQ(c.address, 1);
     EXPECT_EQ(c.length, 11u);
     EXPECT_EQ(c.data, (Bytes{0x01, 0x80, 0x09, 0xFF, 0x7F, 0x81, 0xFF, 0x00, 0x01, 0x80, 0xFF, 0x00}));
-    EXPECT_EQ(poll.KeyLatches, (std::array<std::uint8_t, 4>{1, 0, 0, 1}));  // 'c' does not clear them
+    EXPECT_EQ(poll.KeyLatches, (std::array<std::uint8_t, 4>{1, 0, 0, 1})); // 'c' does not clear them
 }
 
 TEST(PollCycle, RemoteDisplayRequestTellsWhetherTheParameterWindowIsShown)
@@ -547,5 +546,5 @@ TEST(PollCycle, ConnectRequestMatchesSyncButton)
     EXPECT_EQ(poll.BSyncClick(), (MonitorRequest{'g', 26, 1, {0, 0, 0}}));
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

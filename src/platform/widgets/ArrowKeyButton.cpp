@@ -7,7 +7,7 @@ namespace rq {
 
 ArrowKeyButton::ArrowKeyButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::NoFocus);  // a speed button takes no focus
+    setFocusPolicy(Qt::NoFocus); // a speed button takes no focus
     resize(ButtonSize, ButtonSize);
 }
 
@@ -85,4 +85,4 @@ void ArrowKeyButton::paintEvent(QPaintEvent*)
     painter.drawPolygon(shape);
 }
 
-}  // namespace rq
+} // namespace rq

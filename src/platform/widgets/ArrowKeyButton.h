@@ -32,4 +32,4 @@ private:
     Direction direction_ = Direction::Left;
 };
 
-}  // namespace rq
+} // namespace rq

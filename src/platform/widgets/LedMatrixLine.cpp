@@ -12,10 +12,10 @@ const QColor UnlitColour(0x00, 0x40, 0x00); // dark green
 const QColor BackgroundColour(0x00, 0x00, 0x00);
 
 constexpr int GlyphColumns = 5;
-constexpr int GlyphRows = 11;        // two rows above the 7-row body (umlaut dots), the body, two below
+constexpr int GlyphRows = 11; // two rows above the 7-row body (umlaut dots), the body, two below
 constexpr int GlyphBodyRow = 2;
-constexpr int GlyphCellColumn = 2;   // where the glyph's first column lies in the cell
-constexpr int GlyphCellRow = 1;      // where the glyph's first row lies in the cell
+constexpr int GlyphCellColumn = 2; // where the glyph's first column lies in the cell
+constexpr int GlyphCellRow = 1;    // where the glyph's first row lies in the cell
 
 // 5 x 7 font for 0x20..0x7E: five columns per character, bit 0 the top row of the body.
 constexpr std::uint8_t AsciiFont[][GlyphColumns] = {
@@ -60,14 +60,14 @@ struct ExtraGlyph {
     std::uint16_t columns[GlyphColumns];
 };
 constexpr ExtraGlyph ExtraFont[] = {
-    {0xB0, {0x00 << 2, 0x06 << 2, 0x09 << 2, 0x09 << 2, 0x06 << 2}},                // degree sign
-    {0xC4, {0x7E << 2, 0x11 << 2 | 1, 0x11 << 2, 0x11 << 2 | 1, 0x7E << 2}},        // A with diaeresis
-    {0xD6, {0x3E << 2, 0x41 << 2 | 1, 0x41 << 2, 0x41 << 2 | 1, 0x3E << 2}},        // O with diaeresis
-    {0xDC, {0x3F << 2, 0x40 << 2 | 1, 0x40 << 2, 0x40 << 2 | 1, 0x3F << 2}},        // U with diaeresis
-    {0xDF, {0x7E << 2, 0x01 << 2, 0x49 << 2, 0x36 << 2, 0x00 << 2}},                // sharp s
-    {0xE4, {0x20 << 2, 0x55 << 2, 0x54 << 2, 0x55 << 2, 0x78 << 2}},                // a with diaeresis
-    {0xF6, {0x38 << 2, 0x45 << 2, 0x44 << 2, 0x45 << 2, 0x38 << 2}},                // o with diaeresis
-    {0xFC, {0x3C << 2, 0x41 << 2, 0x40 << 2, 0x21 << 2, 0x7C << 2}},                // u with diaeresis
+    {0xB0, {0x00 << 2, 0x06 << 2, 0x09 << 2, 0x09 << 2, 0x06 << 2}},         // degree sign
+    {0xC4, {0x7E << 2, 0x11 << 2 | 1, 0x11 << 2, 0x11 << 2 | 1, 0x7E << 2}}, // A with diaeresis
+    {0xD6, {0x3E << 2, 0x41 << 2 | 1, 0x41 << 2, 0x41 << 2 | 1, 0x3E << 2}}, // O with diaeresis
+    {0xDC, {0x3F << 2, 0x40 << 2 | 1, 0x40 << 2, 0x40 << 2 | 1, 0x3F << 2}}, // U with diaeresis
+    {0xDF, {0x7E << 2, 0x01 << 2, 0x49 << 2, 0x36 << 2, 0x00 << 2}},         // sharp s
+    {0xE4, {0x20 << 2, 0x55 << 2, 0x54 << 2, 0x55 << 2, 0x78 << 2}},         // a with diaeresis
+    {0xF6, {0x38 << 2, 0x45 << 2, 0x44 << 2, 0x45 << 2, 0x38 << 2}},         // o with diaeresis
+    {0xFC, {0x3C << 2, 0x41 << 2, 0x40 << 2, 0x21 << 2, 0x7C << 2}},         // u with diaeresis
 };
 
 constexpr std::uint16_t BoxGlyph[GlyphColumns] = {0x7F << 2, 0x41 << 2, 0x41 << 2, 0x41 << 2, 0x7F << 2};
@@ -89,9 +89,9 @@ const std::uint16_t* GlyphFor(std::uint8_t character, std::uint16_t (&scratch)[G
     return BoxGlyph;
 }
 
-constexpr int PreferredDotPitch = 2;  // pixels per dot at the preferred size
+constexpr int PreferredDotPitch = 2; // pixels per dot at the preferred size
 
-}  // namespace
+} // namespace
 
 LedMatrixLine::LedMatrixLine(QWidget* parent) : QWidget(parent)
 {
@@ -153,8 +153,8 @@ void LedMatrixLine::paintEvent(QPaintEvent*)
     // Dots leave a one-pixel gap once there is room for it.
     const int dot = pitch > 1 ? pitch - 1 : 1;
     for (int cell = 0; cell < CellCount; ++cell) {
-        const auto character =
-            static_cast<std::uint8_t>(cell < static_cast<int>(text_.size()) ? text_[static_cast<std::size_t>(cell)] : ' ');
+        const auto character = static_cast<std::uint8_t>(
+            cell < static_cast<int>(text_.size()) ? text_[static_cast<std::size_t>(cell)] : ' ');
         const QRect r = cellRect(cell);
         for (int row = 0; row < CellRows; ++row)
             for (int column = 0; column < CellColumns; ++column)
@@ -163,4 +163,4 @@ void LedMatrixLine::paintEvent(QPaintEvent*)
     }
 }
 
-}  // namespace rq
+} // namespace rq

@@ -10,8 +10,8 @@ class LedMatrixLine : public QWidget {
     Q_OBJECT
 public:
     static constexpr int CellCount = 20;
-    static constexpr int CellColumns = 9;  // dots across one character cell
-    static constexpr int CellRows = 13;    // dots down one character cell
+    static constexpr int CellColumns = 9; // dots across one character cell
+    static constexpr int CellRows = 13;   // dots down one character cell
 
     explicit LedMatrixLine(QWidget* parent = nullptr);
 
@@ -37,4 +37,4 @@ private:
     std::string text_;
 };
 
-}  // namespace rq
+} // namespace rq

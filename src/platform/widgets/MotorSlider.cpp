@@ -10,7 +10,7 @@ namespace {
 constexpr int ThumbHeight = 8;
 constexpr int GrooveWidth = 10;
 constexpr int PageStep = 16;
-}  // namespace
+} // namespace
 
 MotorSlider::MotorSlider(QWidget* parent) : QAbstractSlider(parent)
 {
@@ -108,4 +108,4 @@ void MotorSlider::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-}  // namespace rq
+} // namespace rq

@@ -33,4 +33,4 @@ private:
     QColor colour_{0x00, 0x80, 0x00};
 };
 
-}  // namespace rq
+} // namespace rq
