@@ -209,6 +209,7 @@ bool PollCycle::FinishClose()
 
 TickResult PollCycle::keyEvent(int tag, std::uint8_t latch)
 {
+    // Only the four key buttons carry a Tag 0..3; anything else is not a display key and does nothing.
     if (tag < 0 || static_cast<std::size_t>(tag) >= KeyCount)
         return {};
     KeyLatches[static_cast<std::size_t>(tag)] = latch;
