@@ -60,7 +60,7 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorCol_; }
 
-    // Screen cell, row 0 at the top of the screen.
+    // Screen cell, row 0 at the top of the screen; row and column must lie on the screen.
     const TerminalCell& cell(int row, int column) const { return screenLine(row)[column]; }
     // Text of a screen row as Windows-1252 bytes, trailing blanks removed.
     std::string rowText(int row) const;

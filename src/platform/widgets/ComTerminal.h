@@ -39,6 +39,8 @@ public:
     int columns() const { return screen_.columns(); }
     void setRows(int rows);
     int rows() const { return screen_.rows(); }
+    // The terminal's own font ("Courier New" or the system's fixed font) in this size; it also
+    // becomes the widget's font(). A font set from outside is not used for the cells.
     void setFontPointSize(int points);
     int fontPointSize() const { return font_.pointSize(); }
     QSize cellSize() const { return {cellWidth_, cellHeight_}; }
@@ -48,8 +50,8 @@ public:
 
     const TerminalScreen& screen() const { return screen_; }
 
-    // Each typed character as Windows-1252 bytes, one call per character; the owner sends them
-    // to the port when it is open. Nothing is echoed locally.
+    // Each typed character as Windows-1252 bytes, one call per character (a cursor key's VT100
+    // code is one call); the owner sends them to the port when it is open. No local echo.
     std::function<void(std::string_view bytes)> onSend;
 
     QSize sizeHint() const override;
