@@ -301,7 +301,7 @@ void TerminalScreen::selectGraphicRendition()
         const int p = params_[i];
         if (p == 0) {
             // Reset returns to the terminal's default colours (white on black), not to the
-            // colour the program set last: the program sets its colour again before each piece.
+            // colour the program set last: the program sets its colour again before each coloured text.
             fg_ = DefaultForeground;
             bg_ = DefaultBackground;
             bold_ = false;

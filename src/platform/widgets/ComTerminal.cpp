@@ -265,7 +265,7 @@ void ComTerminal::sendText(const QString& text) { sendBytes(fromQString(text)); 
 
 void ComTerminal::keyPressEvent(QKeyEvent* event)
 {
-    // Cursor keys send the VT100 cursor codes as one piece; every other key its character.
+    // Cursor keys send their VT100 code in one call; every other key its character.
     const char* code = nullptr;
     switch (event->key()) {
     case Qt::Key_Up:
