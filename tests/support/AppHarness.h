@@ -2,6 +2,7 @@
 #pragma once
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>

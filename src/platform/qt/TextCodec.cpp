@@ -1,5 +1,7 @@
 #include "platform/qt/TextCodec.h"
 
+#include <QList>
+
 #include "platform/Cp1252.h"
 
 namespace rq {
@@ -8,6 +10,7 @@ QString toQString(std::string_view cp1252)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(cp1252.size()));
+    // Every Windows-1252 character lies in the Basic Multilingual Plane: one QChar each.
     for (char c : cp1252)
         out.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<std::uint8_t>(c)))));
     return out;
@@ -17,9 +20,9 @@ std::string fromQString(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) {
-        const int b = UnicodeToCp1252(ch.unicode());
-        out += (b == 0 && ch.unicode() != 0) ? '?' : static_cast<char>(b);
+    for (char32_t cp : text.toUcs4()) {
+        const int byte = UnicodeToCp1252(cp);
+        out += (byte == 0 && cp != 0) ? '?' : static_cast<char>(byte);
     }
     return out;
 }

@@ -1,4 +1,4 @@
-// Windows-1252 text <-> QString, at the widget boundary.
+// Windows-1252 text to and from QString, at the boundary between logic and widgets.
 #pragma once
 #include <QString>
 #include <string>
@@ -7,6 +7,7 @@
 namespace rq {
 
 QString toQString(std::string_view cp1252);
+// Characters without a Windows-1252 byte become '?'.
 std::string fromQString(const QString& text);
 
 }  // namespace rq
