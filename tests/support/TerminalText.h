@@ -1,4 +1,4 @@
-// Reads what the terminal shows, for tests.
+// Reads what the terminal shows (scroll-back and screen), for tests.
 #pragma once
 #include <string>
 
@@ -7,22 +7,38 @@
 
 namespace rq::test {
 
-// The terminal's text with lines joined by '\n' and trailing blanks and empty lines dropped.
+// The terminal's lines joined by '\n', without trailing blanks and without empty lines at the ends.
 inline std::string TerminalText(const ComTerminal& t)
 {
-    std::string s = t.plainText();
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
-        s.pop_back();
+    const TerminalScreen& s = t.screen();
     std::string out;
-    for (char c : s)
-        if (c != '\r')
-            out += c;
+    for (int i = 0; i < s.totalLines(); ++i) {
+        out += s.lineText(i);
+        out += '\n';
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
     while (!out.empty() && out.front() == '\n')
         out.erase(out.begin());
     return out;
 }
 
-// True when the first occurrence of text on the screen is drawn in colour.
-inline bool TerminalHasColour(const ComTerminal&, const std::string&, Rgb) { return true; }
+// True when every character of the first occurrence of text is drawn in colour.
+inline bool TerminalHasColour(const ComTerminal& t, const std::string& text, Rgb colour)
+{
+    const TerminalScreen& s = t.screen();
+    for (int i = 0; i < s.totalLines(); ++i) {
+        const std::string line = s.lineText(i);
+        const auto pos = line.find(text);
+        if (pos == std::string::npos)
+            continue;
+        const TerminalCell* cells = s.line(i);
+        for (std::size_t k = 0; k < text.size(); ++k)
+            if (cells[pos + k].fg != colour)
+                return false;
+        return true;
+    }
+    return false;
+}
 
 }  // namespace rq::test
