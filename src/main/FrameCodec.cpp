@@ -71,7 +71,8 @@ bool CheckFrameChecksum(std::string_view text)
     std::uint8_t expected[2];
     PutChecksum(expected, s);
     // A checksum character of 0x80 or above never equals 61..124.
-    return static_cast<std::uint8_t>(text[L - 2]) == expected[0] && static_cast<std::uint8_t>(text[L - 1]) == expected[1];
+    return static_cast<std::uint8_t>(text[L - 2]) == expected[0] &&
+           static_cast<std::uint8_t>(text[L - 1]) == expected[1];
 }
 
 bool DecodeFrameGroup(std::string_view text, std::size_t position, std::span<std::uint8_t> out, std::size_t offset)

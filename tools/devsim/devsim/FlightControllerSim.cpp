@@ -9,14 +9,15 @@ namespace {
 
 // Values of the 56 parameter boxes as the window's layout shows them before any set arrived.
 constexpr std::array<std::uint8_t, 56> LayoutValues{
-    4,   1,   4,   1,   1,   1,   4, 1, 1,   5,   200, 1,   4,   4,   1,   90, 50,  100, 0,   10, 0,  0,  0,  0,   100, 100, 0, 250,
-    250, 70,  90,  60,  100, 100, 100, 100, 8,   4,   100, 0,   0,  0,   0, 255, 0,   255, 0,  0,  100, 90, 90, 90,  0,   6, 8,   0};
+    4,   1,   4,   1,   1,   1,   4,   1,   1,   5, 200, 1,   4,   4,   1,   90, 50, 100, 0,
+    10,  0,   0,   0,   0,   100, 100, 0,   250, 250, 70, 90, 60, 100, 100, 100, 100, 8, 4,
+    100, 0,   0,   0,   0,   255, 0,   255, 0,   0,   100, 90, 90, 90, 0,   6,   8,   0};
 
 constexpr std::array<const char*, FlightControllerSim::ChannelCount> DefaultNames{
-    "Nick",        "Roll",         "Gier",        "Gas",          "Gyro Nick", "Gyro Roll", "Gyro Gier", "ACC Nick",
-    "ACC Roll",    "ACC Z",        "Hoehe",       "Luftdruck",    "Kompass",   "Akku",      "Motor vorne", "Motor hinten",
-    "Motor links", "Motor rechts", "Poti 1",      "Poti 2",       "Poti 3",    "Poti 4",    "GPS Sats",  "Zyklus",
-    "An0",         "An1",          "An2",         "An3",          "An4",       "An5",       "An6",       "An7"};
+    "Nick",        "Roll",         "Gier",   "Gas",    "Gyro Nick", "Gyro Roll", "Gyro Gier",   "ACC Nick",
+    "ACC Roll",    "ACC Z",        "Hoehe",  "Luftdruck", "Kompass", "Akku",     "Motor vorne", "Motor hinten",
+    "Motor links", "Motor rechts", "Poti 1", "Poti 2", "Poti 3",    "Poti 4",    "GPS Sats",    "Zyklus",
+    "An0",         "An1",          "An2",    "An3",    "An4",       "An5",       "An6",         "An7"};
 
 constexpr std::array<const char*, 3> FreeTexts{"Gyro-Brain: Akku 11.8V\r\n", "Gyro-Brain: Kalibrierung OK\r\n",
                                                "Gyro-Brain: Empfang OK\r\n"};
