@@ -21,7 +21,9 @@ public:
 
     // Registers (or with an empty handler removes) the handler of a letter's row. Returns false
     // and registers nothing for a letter without a row. A handler may replace handlers, its own
-    // included; a replacement takes effect with the next frame.
+    // included; a replacement takes effect with the next frame. A frame of the same letter read
+    // while that handler runs (the port never delivers one then) finds no handler.
+    // "Q" calls its handler only when a navigation window registered one; none exists here.
     bool SetHandler(char letter, Handler handler);
 
     // Cleared-link hook: the monitor's NoDataTicks := 0 (after "D", "0".."4"; before "I").

@@ -140,6 +140,7 @@ TEST(FrameCodec, ChecksumRuleAcceptsAndRefuses)
         {"two characters: checksum of the '#' alone", WithChecksum(""), true},
         {"signed sum of high characters", highSigned, true},
         {"unsigned sum of high characters", highUnsigned, false},
+        {"negative signed sum, taken modulo 4096", WithChecksum(std::string(10, '\x80')), true},
         {"first checksum character + 0x80", highCheck1, false},
         {"second checksum character + 0x80", highCheck2, false},
     };
