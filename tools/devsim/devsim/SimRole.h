@@ -1,0 +1,17 @@
+// What runs on a simulated board: its firmware or its bootloader.
+#pragma once
+#include <string_view>
+
+namespace rq::devsim {
+
+class SimRole {
+public:
+    virtual ~SimRole() = default;
+    // Bytes from the PC, in any chunking.
+    virtual void Receive(std::string_view bytes) = 0;
+    // The role starts running (power-up or reset into it) and stops (reset away from it).
+    virtual void start() {}
+    virtual void stop() {}
+};
+
+}  // namespace rq::devsim
