@@ -44,9 +44,14 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     connect(ui_->Button2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(ui_->Button2->mapToGlobal(p)); });
 
+    writer_ = std::make_unique<FrameWriter>(*port_, *ctx_.pump, *ctx_.dialogs, boot_);
+
     // The terminal and the packet splitter are attached from start on.
     ComTerminal& term = ComTerminal1();
     port_->attach(&term);
+    port_->attach(&splitter_);
+    splitter_.onPacket = [this](std::string_view text) { ctx_.guarded([this, text] { ComDataPacket1Packet(text); }); };
+    port_->onRawReceive = [this](std::size_t count) { ComPort1RxChar(count); };
     term.onSend = [this](std::string_view bytes) {
         if (port_->isOpen())
             port_->write(bytes);
@@ -68,7 +73,9 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
 TFMain::~TFMain()
 {
     port_->onOpenChanged.clear();
+    port_->onRawReceive = nullptr;
     port_->detach(&ComTerminal1());
+    port_->detach(&splitter_);
 }
 
 ComTerminal& TFMain::ComTerminal1() { return *ui_->ComTerminal1; }
@@ -245,6 +252,21 @@ void TFMain::ComComboBox1Change(int index)
     ui_->ComComboBox1->setTag(index);
 }
 
+void TFMain::ComDataPacket1Packet(std::string_view text) { reader_.ComDataPacket1Packet(text); }
+
+void TFMain::ComPort1RxChar(std::size_t count)
+{
+    // Everything the bootloader sends lands in its raw receive buffer (the excess is dropped).
+    std::array<std::uint8_t, 512> chunk{};
+    while (count > 0) {
+        const std::size_t got = port_->read(chunk.data(), std::min(chunk.size(), count));
+        if (got == 0)
+            break;
+        boot_.AppendRx(chunk.data(), got);
+        count -= got;
+    }
+}
+
 void TFMain::closeEvent(QCloseEvent* e)
 {
     if (!closed_) {
@@ -263,6 +285,7 @@ void TFMain::FormClose()
         port_->close();
         ctx_.pump->processMessages();
         port_->detach(&ComTerminal1());
+        port_->detach(&splitter_);
     } catch (...) {
     }
 }

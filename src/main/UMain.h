@@ -5,9 +5,13 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "main/BootConnection.h"
 #include "main/FormatBuffer.h"
+#include "main/FrameReader.h"
+#include "main/FrameWriter.h"
 #include "main/SetupSettings.h"
 #include "platform/ComPort.h"
+#include "platform/PacketSplitter.h"
 
 class QMenu;
 class QAction;
@@ -29,6 +33,16 @@ public:
     Ui::FMain& ui() { return *ui_; }
     ComPort& ComPort1() { return *port_; }
     ComTerminal& ComTerminal1();
+    PacketSplitter& ComDataPacket1() { return splitter_; }
+    FrameReader& Reader() { return reader_; }
+    BootConnectionState& Boot() { return boot_; }
+    FrameWriter& Writer() { return *writer_; }
+
+    // The frame writer: frames command for address with the first length bytes of data.
+    void SendFrame(std::uint8_t command, std::uint8_t address, unsigned length, const std::uint8_t* data)
+    {
+        writer_->SendFrame(command, address, length, data);
+    }
     AppContext& context() { return ctx_; }
     SetupSettings& setup() { return setup_; }
 
@@ -50,6 +64,8 @@ public slots:
     void BCheckUpdateClick();
     void ComLed1Click();
     void ComComboBox1Change(int index);
+    void ComDataPacket1Packet(std::string_view text);
+    void ComPort1RxChar(std::size_t count);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -68,6 +84,10 @@ private:
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;
     std::unique_ptr<ComPort> port_;
+    BootConnectionState boot_;
+    PacketSplitter splitter_;
+    FrameReader reader_;
+    std::unique_ptr<FrameWriter> writer_;
     SetupSettings setup_;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
