@@ -30,7 +30,7 @@ void CutAtNul(std::string& text)
     if (auto nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -135,4 +135,4 @@ const std::array<std::array<std::uint32_t, 256>, 4> BlowfishInitialS = {{
     }},
 }};
 
-} // namespace rq
+}  // namespace rq

@@ -8,4 +8,4 @@ namespace rq {
 extern const std::array<std::uint32_t, 18> BlowfishInitialP;
 extern const std::array<std::array<std::uint32_t, 256>, 4> BlowfishInitialS;
 
-} // namespace rq
+}  // namespace rq

@@ -1,5 +1,7 @@
 #include "firmware-crypto/CipherBlowfish.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "firmware-crypto/ECipherException.h"
@@ -96,15 +98,27 @@ void TCipher_Blowfish::EncodeBuffer(std::uint8_t* data, std::size_t size)
 
 void TCipher_Blowfish::DecodeBuffer(std::uint8_t* data, std::size_t size)
 {
+    // Whole blocks: output := D(X) xor F, then F := X xor F. D(X) does not depend on F, so a batch of
+    // blocks is deciphered first and chained afterwards from a copy of its input.
+    constexpr std::size_t batchBlocks = 64;
+    std::uint8_t input[batchBlocks * 8];
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    while (i + 8 <= size) {
+        const std::size_t blocks = std::min(batchBlocks, (size - i) / 8);
         std::uint8_t* x = data + i;
-        const Block in = {x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
-        bf_.Decode(x);
-        for (int k = 0; k < 8; ++k) {
-            x[k] ^= feedback_[k];
-            feedback_[k] ^= in[k];
+        std::memcpy(input, x, blocks * 8);
+        bf_.DecodeBlocks(x, blocks);
+        std::uint64_t f, in, out;
+        std::memcpy(&f, feedback_.data(), 8);
+        for (std::size_t j = 0; j < blocks * 8; j += 8) {
+            std::memcpy(&out, x + j, 8);
+            std::memcpy(&in, input + j, 8);
+            out ^= f;
+            f ^= in;
+            std::memcpy(x + j, &out, 8);
         }
+        std::memcpy(feedback_.data(), &f, 8);
+        i += blocks * 8;
     }
     if (i < size) {
         Block s = feedback_;
@@ -137,4 +151,4 @@ void TCipher_Blowfish::CodeDone(TPAction action)
     Done();
 }
 
-} // namespace rq
+}  // namespace rq

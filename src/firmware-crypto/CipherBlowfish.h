@@ -64,4 +64,4 @@ private:
     unsigned flags_ = 0;
 };
 
-} // namespace rq
+}  // namespace rq

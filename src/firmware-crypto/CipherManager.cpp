@@ -49,4 +49,4 @@ std::string TCipherManager::EncodeString(std::string_view bytes)
     return TStringFormat_MIME64::StrTo(work);
 }
 
-} // namespace rq
+}  // namespace rq

@@ -34,4 +34,4 @@ private:
     std::unique_ptr<TCipher_Blowfish> cipher_;
 };
 
-} // namespace rq
+}  // namespace rq

@@ -14,4 +14,4 @@ public:
     int ErrorCode;
 };
 
-} // namespace rq
+}  // namespace rq

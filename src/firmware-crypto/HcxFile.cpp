@@ -11,7 +11,7 @@ void CutAtNul(std::string& text)
     if (auto nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
 }
-} // namespace
+}  // namespace
 
 std::string DecodeHcxText(std::string_view fileText, const HcxKeys& keys)
 {
@@ -34,4 +34,4 @@ std::string EncodeHcxText(std::string_view plainText, const HcxKeys& keys)
     return manager.EncodeString(inner);
 }
 
-} // namespace rq
+}  // namespace rq

@@ -13,4 +13,4 @@ std::string DecodeHcxText(std::string_view fileText, const HcxKeys& keys);
 // Plain text to file text: the inner key's layer first, then the outer key's.
 std::string EncodeHcxText(std::string_view plainText, const HcxKeys& keys);
 
-} // namespace rq
+}  // namespace rq

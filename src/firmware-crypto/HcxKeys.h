@@ -18,4 +18,4 @@ struct HcxKeys {
     std::string HcxInnerKey{HcxInnerKeyDefault};
 };
 
-} // namespace rq
+}  // namespace rq

@@ -41,7 +41,7 @@ constexpr std::uint32_t Fn(int round, std::uint32_t x, std::uint32_t y, std::uin
         return (x & z) | (y & ~z);
     }
 }
-} // namespace
+}  // namespace
 
 THash_RipeMD256::~THash_RipeMD256()
 {
@@ -153,4 +153,4 @@ THash_RipeMD256::Digest THash_RipeMD256::Of(std::string_view bytes)
     return hash.DigestKey();
 }
 
-} // namespace rq
+}  // namespace rq

@@ -33,4 +33,4 @@ private:
     Digest digest_{};
 };
 
-} // namespace rq
+}  // namespace rq

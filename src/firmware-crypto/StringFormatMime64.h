@@ -22,4 +22,4 @@ public:
     static std::string StrTo(std::string_view bytes);
 };
 
-} // namespace rq
+}  // namespace rq

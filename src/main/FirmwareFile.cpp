@@ -108,7 +108,7 @@ std::string LoadFile(const std::filesystem::path& file, const std::string& path)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatFileTime(const std::tm& local)
 {
@@ -288,4 +288,4 @@ bool ReadFirmwareFile(const std::string& path, FirmwareImageState& state, Termin
     return ReadFirmwareText(path, text, state, terminal, portOpen, keys);
 }
 
-} // namespace rq
+}  // namespace rq

@@ -31,4 +31,4 @@ bool ReadRqxValues(std::string_view text, FirmwareImageState& state, TerminalOut
 // Short date, a blank, long time: "dd.mm.yyyy hh:mm:ss".
 std::string FormatFileTime(const std::tm& local);
 
-} // namespace rq
+}  // namespace rq

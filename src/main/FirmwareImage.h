@@ -15,4 +15,4 @@ struct FirmwareImageState {
     std::uint32_t ProgramSize = 0;
 };
 
-} // namespace rq
+}  // namespace rq

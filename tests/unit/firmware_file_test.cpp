@@ -155,7 +155,7 @@ std::vector<HexCase> HexCases()
          true, "OK", ImageSize - 2, "0102", std::uint32_t(ImageSize)},
     };
 }
-} // namespace
+}  // namespace
 
 TEST_F(ReaderFixture, IntelHexRecords)
 {

@@ -55,7 +55,7 @@ std::string Pattern(std::size_t n)
         s[i] = char((i * 37 + 11) & 0xFF);
     return s;
 }
-} // namespace
+}  // namespace
 
 TEST(RipeMD256, PublishedVectors)
 {
@@ -175,6 +175,67 @@ TEST(Mime64, RefusesCharactersOutsideTheTableAndGroupsOfFourPads)
     }
     EXPECT_FALSE(TStringFormat_MIME64::IsValid("QU!D"));
     EXPECT_TRUE(TStringFormat_MIME64::IsValid("QU D=\t"));
+}
+
+// The counter rule written out plainly, as the oracle for the decoder's one-pass form.
+std::string ReferenceToStr(std::string_view text)
+{
+    std::string kept;
+    for (char c : text)
+        if (TStringFormat_MIME64::CharTable.find(c) < 65)
+            kept += c;
+    while (kept.size() % 4)
+        kept += '=';
+    for (std::size_t g = 0; g < kept.size(); g += 4)
+        if (kept.compare(g, 4, "====") == 0)
+            throw EStringFormat("four");
+    long long n = 3 * static_cast<long long>(kept.size() / 4);
+    std::string out;
+    for (std::size_t g = 0; g < kept.size(); g += 4) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char c = kept[g + k];
+            v = (v << 6) | (c == '=' ? 0u : std::uint32_t(TStringFormat_MIME64::CharTable.find(c)));
+            n -= c == '=';
+        }
+        const std::size_t before = out.size();
+        out += {char(v >> 16), char(v >> 8), char(v)};
+        if (n > 3) {
+            n -= 3;
+            continue;
+        }
+        out.resize(std::size_t(static_cast<long long>(before) + n));
+        break;
+    }
+    return out;
+}
+
+TEST(Mime64, AnyMixOfDigitsPadsAndSeparatorsFollowsTheCounterRule)
+{
+    const std::string alphabet = "AQgz09+/= \r\n";
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = round % 23;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        std::string expected, got;
+        bool expectedRefused = false, refused = false;
+        try {
+            expected = ReferenceToStr(text);
+        } catch (const EStringFormat&) {
+            expectedRefused = true;
+        }
+        try {
+            got = TStringFormat_MIME64::ToStr(text);
+        } catch (const EStringFormat&) {
+            refused = true;
+        }
+        ASSERT_EQ(refused, expectedRefused) << text;
+        ASSERT_EQ(Hex(got), Hex(expected)) << text;
+    }
 }
 
 TEST(Mime64, StrToWritesStandardBase64ThatToStrReadsBack)

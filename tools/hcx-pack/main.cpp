@@ -40,7 +40,7 @@ bool WriteAll(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
