@@ -28,7 +28,7 @@ struct PortFixture : ::testing::Test {
         port = std::make_unique<ComPort>(std::move(d));
     }
 };
-} // namespace
+}  // namespace
 
 TEST(BaudCodes, OnlyTheFiveNamedCodesHaveARate)
 {
@@ -81,7 +81,7 @@ TEST_F(PortFixture, DataArrivingInsideAHandlerIsDeliveredAfterIt)
         order += "[" + r.got + "]";
         if (!nested) {
             nested = true;
-            dev->deliver("2"); // a handler that pumps events while bytes arrive
+            dev->deliver("2");  // a handler that pumps events while bytes arrive
             order += "(back)";
         }
     };
