@@ -144,7 +144,8 @@ bool ReadIntelHexRecords(std::string_view text, FirmwareImageState& state, Termi
             terminal.put(message, InfoColour);
             return false;
         }
-        // Count, address and type: characters 2 to 9.
+        // Count, address and type: characters 2 to 9. A line too short for its fields ends the read
+        // instead of reading past its end.
         if (length < 9) {
             terminal.put(Format(IncompleteRecordText, lineNumber), InfoColour);
             return false;
@@ -163,11 +164,14 @@ bool ReadIntelHexRecords(std::string_view text, FirmwareImageState& state, Termi
                 return false;
             }
             const std::size_t index = std::size_t(base) + addressHigh * 256u + addressLow;
+            // A record that would reach past the image is refused whole, before any byte of it is written;
+            // so ProgramSize never exceeds the image and the writer never reads beyond it.
             if (index + count > imageSize) {
                 terminal.put(Format(OutsideImageText, lineNumber), InfoColour);
                 return false;
             }
-            // The bytes reach the image before the checksum is tested.
+            // The bytes reach the image, and ProgramSize covers them, before the checksum is tested; after a
+            // checksum error both describe what was read up to and including the failing record.
             std::uint8_t* out = state.FirmwareImage.data() + index;
             for (std::size_t k = 0; k < count; ++k) {
                 const std::uint8_t b = Pair(line + 9 + 2 * k);
@@ -217,6 +221,8 @@ bool ReadRqxValues(std::string_view text, FirmwareImageState& state, TerminalOut
     long long lineNumber = 1;
     bool ok = true;
     for (;;) {
+        // White space before a value: blank, tab, CR, LF, vertical tab, form feed. Lines are counted for
+        // the message only (CR LF, LF or CR ends one).
         while (pos < size) {
             const char c = text[pos];
             if (c == '\n' || (c == '\r' && (pos + 1 >= size || text[pos + 1] != '\n')))
@@ -233,6 +239,7 @@ bool ReadRqxValues(std::string_view text, FirmwareImageState& state, TerminalOut
         ++pos;
         if (pos < size && HexDigit(text[pos]) >= 0)
             value = value * 16 + HexDigit(text[pos++]);
+        // A value beyond the image ends the read with a message; the image holds the first 563,200 values.
         if (count >= imageSize) {
             terminal.put(Format(TooManyValuesText, lineNumber), InfoColour);
             ok = false;
@@ -251,6 +258,8 @@ bool ReadFirmwareText(std::string_view path, std::string_view fileText, Firmware
     if (Contains(path, ".rqx") || Contains(path, ".RQX"))
         return ReadRqxValues(fileText, state, terminal); // no "OK" on this path
 
+    // A plain file's text is taken whole, NUL bytes included (they fail as characters of a record); only a
+    // deciphered text ends at its first NUL.
     std::string decoded;
     std::string_view hexText = fileText;
     if (Contains(path, ".hcx") || Contains(path, ".HCX")) {
