@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,22 @@ void BM_ReadFullImageHex(benchmark::State& s)
     ReadHex(s, "fw.hex", text);
 }
 BENCHMARK(BM_ReadFullImageHex)->Unit(benchmark::kMillisecond);
+
+// The same through the file: time stamp, loading, reading.
+void BM_ReadFullImageHexFile(benchmark::State& s)
+{
+    const auto path = std::filesystem::temp_directory_path() / "rq_firmware_read_bench.hex";
+    std::ofstream(path, std::ios::binary) << FullImageHex();
+    auto image = std::make_unique<rq::FirmwareImageState>();
+    const rq::HcxKeys keys;
+    for (auto _ : s) {
+        rq::RecordingTerminal terminal;
+        if (!rq::ReadFirmwareFile(path.string(), *image, terminal, true, keys))
+            s.SkipWithError("read failed");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadFullImageHexFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFullImageHcx(benchmark::State& s)
 {
