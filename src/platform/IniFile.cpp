@@ -117,10 +117,6 @@ LineInfo classify(std::string_view line)
     return info;
 }
 
-std::string_view nameOf(std::string_view line, const LineInfo& info)
-{
-    return line.substr(info.nameBegin, info.nameEnd - info.nameBegin);
-}
 
 bool validSectionName(std::string_view s)
 {
@@ -179,6 +175,17 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 IniFile::~IniFile() = default;
 
+IniFile::Line IniFile::makeLine(std::string content, std::string eol)
+{
+    const LineInfo info = classify(content);
+    Line line{std::move(content), std::move(eol)};
+    line.kind = static_cast<int>(info.kind);
+    line.nameBegin = info.nameBegin;
+    line.nameEnd = info.nameEnd;
+    line.valueBegin = info.valueBegin;
+    return line;
+}
+
 void IniFile::parse(std::string_view text)
 {
     bom_.clear();
@@ -192,11 +199,11 @@ void IniFile::parse(std::string_view text)
     while (start < text.size()) {
         const std::size_t brk = text.find_first_of("\r\n", start);
         if (brk == std::string_view::npos) {
-            lines_.push_back({std::string(text.substr(start)), {}});
+            lines_.push_back(makeLine(std::string(text.substr(start)), {}));
             break;
         }
         const std::size_t eolLength = (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') ? 2 : 1;
-        lines_.push_back({std::string(text.substr(start, brk - start)), std::string(text.substr(brk, eolLength))});
+        lines_.push_back(makeLine(std::string(text.substr(start, brk - start)), std::string(text.substr(brk, eolLength))));
         start = brk + eolLength;
     }
 }
@@ -216,7 +223,7 @@ const IniFile::Index& IniFile::index() const
     if (!index_) {
         std::string feed;
         for (const Line& l : lines_) {
-            const LineKind kind = classify(l.content).kind;
+            const auto kind = static_cast<LineKind>(l.kind);
             if (kind == LineKind::Comment || kind == LineKind::Section || kind == LineKind::Key) {
                 std::string copy = l.content;
                 std::replace(copy.begin(), copy.end(), '\0', ' ');
@@ -296,7 +303,7 @@ void IniFile::insertLine(std::size_t at, std::string content)
     const std::string eol = lineBreak();
     if (at > 0 && lines_[at - 1].eol.empty())
         lines_[at - 1].eol = eol;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(content), eol});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), makeLine(std::move(content), eol));
 }
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
@@ -313,16 +320,17 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
     std::optional<std::size_t> lastKeyOfFirstBlock;
     bool inFirstBlock = false;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const std::string& content = lines_[i].content;
-        const LineInfo info = classify(content);
-        if (info.kind == LineKind::Section) {
-            inSection = sameName(nameOf(content, info), section);
+        const Line& l = lines_[i];
+        const auto kind = static_cast<LineKind>(l.kind);
+        const std::string_view name = std::string_view(l.content).substr(l.nameBegin, l.nameEnd - l.nameBegin);
+        if (kind == LineKind::Section) {
+            inSection = sameName(name, section);
             inFirstBlock = inSection && !firstHeader;
             if (inFirstBlock)
                 firstHeader = i;
-        } else if (info.kind == LineKind::Key && inSection) {
-            if (sameName(nameOf(content, info), key)) {
-                lines_[i].content = content.substr(0, info.valueBegin) + v;
+        } else if (kind == LineKind::Key && inSection) {
+            if (sameName(name, key)) {
+                lines_[i] = makeLine(l.content.substr(0, l.valueBegin) + v, l.eol);
                 return true;
             }
             if (inFirstBlock)
@@ -336,7 +344,7 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
         return true;
     }
     // A new section at the end, after a blank line.
-    if (!lines_.empty() && classify(lines_.back().content).kind != LineKind::Blank)
+    if (!lines_.empty() && static_cast<LineKind>(lines_.back().kind) != LineKind::Blank)
         insertLine(lines_.size(), "");
     insertLine(lines_.size(), "[" + std::string(section) + "]");
     insertLine(lines_.size(), std::move(line));

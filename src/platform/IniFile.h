@@ -72,6 +72,11 @@ private:
     struct Line {
         std::string content;
         std::string eol;  // "\r\n", "\n", "\r", or empty for a last line without one
+        // What the line is, worked out once when it is read or changed (see IniFile.cpp).
+        int kind = 0;
+        std::size_t nameBegin = 0;
+        std::size_t nameEnd = 0;
+        std::size_t valueBegin = 0;
     };
     struct Index;
 
@@ -79,6 +84,7 @@ private:
     const Index& index() const;
     std::string lineBreak() const;
     void insertLine(std::size_t at, std::string content);
+    static Line makeLine(std::string content, std::string eol);
 
     std::string bom_;  // a UTF-8 byte order mark at the start, kept as it was
     std::vector<Line> lines_;
