@@ -7,7 +7,10 @@
 #include <system_error>
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -157,6 +160,19 @@ bool flushToDisk(std::FILE* f)
     return _commit(_fileno(f)) == 0;
 #else
     return fsync(fileno(f)) == 0;
+#endif
+}
+
+// Puts the new file in the old one's place in one step.
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+#ifdef _WIN32
+    // Not every toolchain's std::filesystem::rename replaces an existing file on Windows.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
 #endif
 }
 
@@ -453,10 +469,8 @@ IniStatus IniFile::saveFile(const std::string& path) const
     ok = (std::fclose(f) == 0) && ok;
     if (ok && exists)
         fs::permissions(temp, st.permissions(), ec);  // keep the old file's permissions; best effort
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
+    if (ok)
+        ok = replaceFile(temp, target);
     if (!ok) {
         fs::remove(temp, ec);
         return failed;

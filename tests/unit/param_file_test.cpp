@@ -193,6 +193,17 @@ TEST_F(Files, AFileThatDoesNotExistGivesEveryDefault)
     }
 }
 
+TEST_F(Files, AFileThatCannotBeReadIsReportedAndChangesNothing)
+{
+    fs::create_directory(dir / "folder.rqp");
+    const ParamSetRecord before = fullRecord(6);
+    ParamSetRecord r = before;
+    const ParamFileResult res = ParamFile::Load(path("folder.rqp"), r);
+    EXPECT_EQ(res.status, ParamFileResult::Status::ReadFailed);
+    EXPECT_EQ(res.message, (ParamMessage{"Error", "Unable to read " + path("folder.rqp"), MsgIcon::Error}));
+    EXPECT_EQ(r, before);
+}
+
 TEST_F(Files, ValuesAreReadAsIntegersAndStoredAsTheirLowBits)
 {
     const ParamSetRecord r = loadText("[setup]\ninIversion=1\nNAME=A name that is too long\n"
