@@ -60,8 +60,9 @@ void ChartListBox::sync()
         const QString title = ToQString(s.title());
         if (it->text() != title)
             it->setText(title);
+        // A new item has no check state yet (it would read as unchecked), so it always gets one.
         const Qt::CheckState state = s.active() ? Qt::Checked : Qt::Unchecked;
-        if (it->checkState() != state)
+        if (!it->data(Qt::CheckStateRole).isValid() || it->checkState() != state)
             it->setCheckState(state);
     }
     syncing_ = false;
