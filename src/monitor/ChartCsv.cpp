@@ -233,8 +233,8 @@ private:
     std::int64_t strippedFields_ = 0;
     bool strippedInField_ = false;
     std::vector<std::string> titles_;
-    std::int64_t columns_ = 0;        // C - 1: the value columns the header names
-    std::int64_t usableColumns_ = 0;  // of these, the ones with a series
+    std::int64_t columns_ = 0;       // C - 1: the value columns the header names
+    std::int64_t usableColumns_ = 0; // of these, the ones with a series
     bool prepared_ = false;
     std::string field_;
     bool fieldTooLong_ = false;
@@ -242,7 +242,7 @@ private:
     ChartCsv::ImportStats stats_;
 };
 
-}  // namespace
+} // namespace
 
 std::string ChartCsv::FormatValue(double value, char decimalSeparator)
 {
@@ -257,7 +257,7 @@ std::string ChartCsv::FormatValue(double value, char decimalSeparator)
         return std::string(buf, r.ptr);
     }
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", value);  // d.dddddddddddddde+XX, rounded to 15 digits
+    std::snprintf(buf, sizeof buf, "%.14e", value); // d.dddddddddddddde+XX, rounded to 15 digits
     const char* p = buf;
     std::string out;
     if (*p == '-') {
@@ -467,8 +467,8 @@ ChartCsv::ImportStats ChartCsv::ImportText(ScopeData& scope, std::string_view te
 
 ChartCsv::Result ChartCsv::BLoadCSVClick(ScopeData& scope, Dialogs& dialogs, char decimalSeparator)
 {
-    // The recording and ScopeX change only once a file has been opened: a cancelled dialog or an
-    // unreadable file leaves the recording as it was, still exportable and resumable.
+    // ScopeX is not reset before the dialog: with the recording kept, a reset would refuse its export
+    // ("Keine Werte") and let a resumed START add points on top of it.
     const auto path = dialogs.openFile({"Load CSV...", CsvFilter, {}, "csv"});
     if (!path)
         return {Outcome::Cancelled, {}};
@@ -493,4 +493,4 @@ ChartCsv::Result ChartCsv::BLoadCSVClick(ScopeData& scope, Dialogs& dialogs, cha
     return {Outcome::Done, {}};
 }
 
-}  // namespace rq
+} // namespace rq

@@ -16,10 +16,10 @@ namespace rq {
 class ChartCsv {
 public:
     enum class Outcome {
-        Done,       // written, or loaded (the "Info" box was shown)
-        Cancelled,  // the file dialog was cancelled; nothing changed
-        Refused,    // a box explained why nothing was written
-        FileError,  // the file could not be written or read; error holds the text
+        Done,      // written, or loaded (the "Info" box was shown)
+        Cancelled, // the file dialog was cancelled; nothing changed
+        Refused,   // a box explained why nothing was written
+        FileError, // the file could not be written or read; error holds the text
     };
     struct Result {
         Outcome outcome = Outcome::Done;
@@ -27,15 +27,16 @@ public:
         std::string error;
     };
     struct ImportStats {
-        std::int64_t records = 0;  // data lines read
-        std::int64_t skipped = 0;  // values that were missing, not numbers, or had no series
+        std::int64_t records = 0; // data lines read
+        std::int64_t skipped = 0; // values that were missing, not numbers, or had no series
     };
 
     // TFDebug::BExportCSVClick: asks for the file and for visible or all series, then writes it.
     // The file is written to a temporary name and renamed, so a failure leaves no partial file.
     static Result BExportCSVClick(const ScopeData& scope, Dialogs& dialogs, char decimalSeparator);
     // TFDebug::BLoadCSVClick: asks for the file, loads it into the chart and shows the "Info" box.
-    // The window binds the series list again afterwards.
+    // ScopeX and the recording change only when the file holds data lines: a cancelled dialog, an
+    // unreadable file or a file without data lines leaves the recording exportable and resumable.
     static Result BLoadCSVClick(ScopeData& scope, Dialogs& dialogs, char decimalSeparator);
 
     // Chart indices of the exported series: 0 to ChannelCount - 1, or only the active ones.
@@ -55,4 +56,4 @@ public:
     static std::optional<float> ParseValue(std::string_view field, char decimalSeparator);
 };
 
-}  // namespace rq
+} // namespace rq

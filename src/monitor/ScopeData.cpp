@@ -17,10 +17,11 @@ constexpr const char* PauseCaption = "PAUSE";
 
 int ClampToInt(std::int64_t v)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-}  // namespace
+} // namespace
 
 ScopeData::ScopeData(std::uint8_t deviceMode)
     : DeviceMode(deviceMode), AnalogSeriesOffset(deviceMode == MulticopterMode ? 0 : DigitalTraceCount)
@@ -153,7 +154,7 @@ void ScopeData::SEAnzahlPunkteChange(double value)
 {
     SEAnzahlPunkte = std::isnan(value) ? AnzahlPunkteDefault : std::clamp(value, AnzahlPunkteMin, AnzahlPunkteMax);
     if (ScopeRunning)
-        return;  // the scope step applies the width
+        return; // the scope step applies the width
     const int n = anzahlPunkte();
     ChartAxis& bottom = chart_.bottomAxis();
     if (n > bottom.maximum())
@@ -234,4 +235,4 @@ void ScopeData::StoreActiveSeries(SettingsStore& settings) const
         settings.setInteger(DebugSection, ActiveSeriesKey, static_cast<std::int32_t>(ActiveSeriesMask()));
 }
 
-}  // namespace rq
+} // namespace rq

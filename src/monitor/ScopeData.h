@@ -52,22 +52,22 @@ public:
     // Fields of the monitor window and of its unit that the chart shares.
     std::uint8_t DeviceMode;
     std::uint32_t ChannelCount = 32;
-    bool ScopeRunning = false;  // the frame reader calls ScopeTick only while set
+    bool ScopeRunning = false; // the frame reader calls ScopeTick only while set
     std::int32_t ScopeX = 1;
     bool ScopeRestartPending = true;
-    bool ChartReady = false;  // the window sets it when its whole first-paint set-up has completed
+    bool ChartReady = false; // the window sets it when its whole first-paint set-up has completed
     bool MonitorFirstPaintPending = true;
     std::uint8_t AnalogSeriesOffset;
     bool TitlesFromDevice = true;
     bool NamesWanted = true;
     std::uint8_t NameIndex = 0;
-    std::uint32_t ActiveSeries = DefaultActiveSeries;  // read by the first paint
+    std::uint32_t ActiveSeries = DefaultActiveSeries; // read by the first paint
 
     // The controls that the run states set or read; the window mirrors them.
     std::string BStartCaption = "START";
-    bool RadioButtonsEnabled = true;  // RBDigital "Digital-Ein" and RBAnalog "Analog-Ein"
-    bool AnalogChecked = true;        // RBAnalog (the multicopter identity checks it)
-    bool DigitalChecked = false;      // RBDigital
+    bool RadioButtonsEnabled = true; // RBDigital "Digital-Ein" and RBAnalog "Analog-Ein"
+    bool AnalogChecked = true;       // RBAnalog (the multicopter identity checks it)
+    bool DigitalChecked = false;     // RBDigital
     double SEAnzahlPunkte = AnzahlPunkteDefault;
 
     // The series part of the first paint (once): creates the series with titles, colours, axes and
@@ -104,4 +104,4 @@ private:
     ChartModel chart_;
 };
 
-}  // namespace rq
+} // namespace rq

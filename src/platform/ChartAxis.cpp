@@ -49,4 +49,4 @@ void ChartAxis::setSpan(double startPercent, double endPercent)
     touch();
 }
 
-}  // namespace rq
+} // namespace rq

@@ -40,4 +40,4 @@ private:
     double endPercent_ = 100;
 };
 
-}  // namespace rq
+} // namespace rq

@@ -10,7 +10,7 @@ ChartModel::ChartModel()
       right_(revision_.get())
 {
     right_.setAutomatic(true);
-    left_.setVisible(false);  // shown only for series that hang on it, when the owner says so
+    left_.setVisible(false); // shown only for series that hang on it, when the owner says so
 }
 
 ChartSeries& ChartModel::addSeries(std::optional<Rgb> colour)
@@ -86,4 +86,4 @@ void ChartModel::scrollTo(int position)
     bottom_.setMinMax(minimum, minimum + width);
 }
 
-}  // namespace rq
+} // namespace rq

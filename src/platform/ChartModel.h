@@ -15,7 +15,7 @@
 
 namespace rq {
 
-// The scroll bar under the chart, as its owner sets it.
+// The scroll bar under the chart, as its owner sets it (a fresh bar: enabled, 0 to 100).
 struct ChartScrollState {
     bool enabled = true;
     int min = 0;
@@ -74,4 +74,4 @@ private:
     ChartScrollState scroll_;
 };
 
-}  // namespace rq
+} // namespace rq

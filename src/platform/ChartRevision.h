@@ -5,8 +5,8 @@
 namespace rq {
 
 struct ChartRevision {
-    std::uint64_t data = 0;    // anything that changes the picture (points, axes, series, scroll bar)
-    std::uint64_t series = 0;  // the list of series or their titles, colours, visibility
+    std::uint64_t data = 0;   // anything that changes the picture (points, axes, series, scroll bar)
+    std::uint64_t series = 0; // the list of series or their titles, colours, visibility
 };
 
-}  // namespace rq
+} // namespace rq

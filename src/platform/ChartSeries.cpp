@@ -39,13 +39,12 @@ float FloatAbove(double v)
     return static_cast<double>(f) < v ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
-template <typename T>
-std::size_t Capacity(const std::vector<T>& v)
+template <typename T> std::size_t Capacity(const std::vector<T>& v)
 {
     return v.capacity() * sizeof(T);
 }
 
-}  // namespace
+} // namespace
 
 void ChartSeries::touchSeries()
 {
@@ -136,12 +135,17 @@ bool ChartSeries::add(std::int32_t x, double y, Rgb colour)
         xRuns_.push_back({index, x});
     if (count_ == 0 || colourRuns_.back().colour != colour)
         colourRuns_.push_back({index, colour});
-    const float lo = FloatBelow(y);
-    const float hi = FloatAbove(y);
+    float lo, hi;
+    if (storage_ != Storage::Double) {
+        lo = hi = static_cast<float>(y);
+    } else {
+        lo = FloatBelow(y);
+        hi = FloatAbove(y);
+    }
     for (unsigned level = 0; level < Levels; ++level) {
         auto& summaries = levels_[level];
-        const std::size_t block = count_ >> (FanBits * (level + 1));
-        if (block == summaries.size()) {
+        // A new block starts when the index crosses a block boundary of this level.
+        if ((count_ & ((std::size_t{1} << (FanBits * (level + 1))) - 1)) == 0) {
             summaries.push_back({lo, hi});
         } else {
             Summary& s = summaries.back();
@@ -182,8 +186,8 @@ double ChartSeries::runLastX(std::size_t run) const
 
 std::size_t ChartSeries::xRunOf(std::size_t i) const
 {
-    auto it = std::upper_bound(xRuns_.begin(), xRuns_.end(), i,
-                               [](std::size_t v, const XRun& r) { return v < r.start; });
+    auto it =
+        std::upper_bound(xRuns_.begin(), xRuns_.end(), i, [](std::size_t v, const XRun& r) { return v < r.start; });
     return static_cast<std::size_t>(it - xRuns_.begin()) - 1;
 }
 
@@ -383,4 +387,4 @@ std::size_t ChartSeries::storedBytes() const
     return bytes;
 }
 
-}  // namespace rq
+} // namespace rq

@@ -42,7 +42,7 @@ public:
     ChartSeries& operator=(const ChartSeries&) = delete;
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title);  // Windows-1252
+    void setTitle(std::string title); // Windows-1252
     Rgb colour() const { return colour_; }
     void setColour(Rgb colour);
     bool active() const { return active_; }
@@ -132,4 +132,4 @@ private:
     std::array<std::vector<Summary>, Levels> levels_;
 };
 
-}  // namespace rq
+} // namespace rq

@@ -47,9 +47,9 @@ struct Csv : ::testing::Test {
         scope.FirstPaintSetup();
         scope.ApplyPaintColours();
         scope.ChartReady = true;
-        dir = fs::temp_directory_path() /
-              ("rq_csv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            fs::temp_directory_path() / ("rq_csv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -187,7 +187,7 @@ TEST_F(Csv, ImportCountsWhatItCannotPlot)
         std::string text;
         char dec;
         std::int64_t records, skipped;
-        std::vector<std::vector<double>> values;  // of series 0, 1, ...
+        std::vector<std::vector<double>> values; // of series 0, 1, ...
     };
     std::string wide = "Index";
     std::string wideLine = "0";
@@ -238,7 +238,7 @@ TEST_F(Csv, HeaderOnlyOrEmptyFileChangesNoRecording)
 {
     for (const std::string& text : {std::string("\"Index\";\"a\"\r\n"), std::string()}) {
         record(4);
-        scope.BStartClick();  // PAUSE
+        scope.BStartClick(); // PAUSE
         dialogs.boxes.clear();
         scope.SEAnzahlPunkteChange(50);
         EXPECT_EQ(load(text).outcome, ChartCsv::Outcome::Done);
@@ -272,7 +272,8 @@ TEST_F(Csv, CancelledOrUnreadableImportLeavesTheRecording)
 TEST_F(Csv, SinglePrecisionValueComesBackWithFifteenDigits)
 {
     ChartCsv::ImportText(scope, "Index;a\r\n0;0.1\r\n", '.');
-    for (auto [dec, expected] : {std::pair{'.', "0;0.100000001490116\r\n"}, std::pair{',', "0;0,100000001490116\r\n"}}) {
+    for (auto [dec, expected] :
+         {std::pair{'.', "0;0.100000001490116\r\n"}, std::pair{',', "0;0,100000001490116\r\n"}}) {
         const fs::path file = dir / "tenth.csv";
         ASSERT_EQ(exportTo(file, MsgAnswer::Yes, dec).outcome, ChartCsv::Outcome::Done);
         EXPECT_EQ(ReadFile(file), std::string("\"Index\";\"a\"\r\n") + expected);
@@ -378,11 +379,10 @@ TEST(CsvNumbers, GeneralFormWithFifteenDigits)
 TEST(CsvNumbers, FieldsAreReadWithTheLocaleSeparator)
 {
     const std::tuple<const char*, char, std::optional<float>> cases[] = {
-        {"1.5", '.', 1.5f},   {" 2 ", '.', 2.0f},     {"+3", '.', 3.0f},       {"-4e2", '.', -400.0f},
-        {".5", '.', 0.5f},    {"5.", '.', 5.0f},      {"2,5", ',', 2.5f},      {"1E-2", '.', 0.01f},
-        {"1.5", ',', {}},     {"1e", '.', {}},        {".", '.', {}},          {"", '.', {}},
-        {"abc", '.', {}},     {"\"1\"", '.', {}},     {"1 2", '.', {}},        {"0x10", '.', {}},
-        {"inf", '.', {}},     {"nan", '.', {}},       {"1e39", '.', {}},       {"--1", '.', {}},
+        {"1.5", '.', 1.5f}, {" 2 ", '.', 2.0f}, {"+3", '.', 3.0f},    {"-4e2", '.', -400.0f}, {".5", '.', 0.5f},
+        {"5.", '.', 5.0f},  {"2,5", ',', 2.5f}, {"1E-2", '.', 0.01f}, {"1.5", ',', {}},       {"1e", '.', {}},
+        {".", '.', {}},     {"", '.', {}},      {"abc", '.', {}},     {"\"1\"", '.', {}},     {"1 2", '.', {}},
+        {"0x10", '.', {}},  {"inf", '.', {}},   {"nan", '.', {}},     {"1e39", '.', {}},      {"--1", '.', {}},
     };
     for (const auto& [field, dec, value] : cases)
         EXPECT_EQ(ChartCsv::ParseValue(field, dec), value) << field;
@@ -403,5 +403,5 @@ TEST(CsvMalformed, HugeColumnCountsAndLinesStayLinear)
     EXPECT_EQ(stats.skipped, std::int64_t{100000} * 1000000);
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

@@ -64,7 +64,7 @@ TEST(ScopeFirstPaint, NavyAndSeries15ChangeOnlyWithThePaint)
     EXPECT_FALSE(scope.FirstPaintSetup());
     EXPECT_EQ(scope.chart().series(8).colour(), 0x000080u);
     EXPECT_EQ(scope.chart().series(24).colour(), 0x000080u);
-    EXPECT_EQ(scope.chart().series(15).colour(), 0xFF0000u);  // all palette colours taken: red again
+    EXPECT_EQ(scope.chart().series(15).colour(), 0xFF0000u); // all palette colours taken: red again
     scope.ApplyPaintColours();
     EXPECT_EQ(scope.chart().series(24).colour(), 0xFF8000u);
     EXPECT_EQ(scope.chart().series(15).colour(), 0x8080C0u);
@@ -77,7 +77,7 @@ TEST(ScopeFirstPaint, NavyAndSeries15ChangeOnlyWithThePaint)
 TEST(ScopeActiveSeries, StoredMaskSelectsTheVisibleSeries)
 {
     struct Case {
-        const char* stored;  // nullptr: no stored value
+        const char* stored; // nullptr: no stored value
         std::uint32_t mask;
     };
     const Case cases[] = {
@@ -223,7 +223,7 @@ TEST_F(Scope, WidthChangeWaitsWhileRunningAndKeepsTheRightEdgeOtherwise)
     frame();
     EXPECT_EQ(window(), std::make_pair(300.0, 400.0));
 
-    scope.BStartClick();  // PAUSE
+    scope.BStartClick(); // PAUSE
     scope.SEAnzahlPunkteChange(50);
     EXPECT_EQ(window(), std::make_pair(350.0, 400.0));
     scope.SEAnzahlPunkteChange(1000);
@@ -236,7 +236,7 @@ TEST_F(Scope, WidthChangeWaitsWhileRunningAndKeepsTheRightEdgeOtherwise)
 
 TEST_F(Scope, SamplesNeedAReadyRunningChartWithAnalogChecked)
 {
-    EXPECT_FALSE(scope.AddScopeSample(0, 1));  // stopped
+    EXPECT_FALSE(scope.AddScopeSample(0, 1)); // stopped
     EXPECT_EQ(scope.chart().series(0).count(), 0u);
     scope.BStartClick();
     scope.AnalogChecked = false;
@@ -279,8 +279,8 @@ TEST(ScopePlc, DigitalTracesComeFirstAndAnalogValuesAreUnsigned)
 
     scope.BStartClick();
     std::array<std::uint8_t, 66> payload{};
-    payload[1] = 0x05;  // signals 0 and 2 on
-    payload[2] = 0x80;  // signal 15 on
+    payload[1] = 0x05; // signals 0 and 2 on
+    payload[2] = 0x80; // signal 15 on
     scope.ScopeTick(payload);
     EXPECT_EQ(scope.chart().series(0).y(0), 2);
     EXPECT_EQ(scope.chart().series(1).y(0), 3);
@@ -307,14 +307,14 @@ Reference Fill(ChartSeries& s, std::mt19937& rng, std::size_t n, int kind)
     Rgb colour = 0x112233;
     std::uniform_int_distribution<int> pct(0, 99);
     for (std::size_t i = 0; i < n; ++i) {
-        x += pct(rng) < 3 ? 1 + pct(rng) : 1;  // mostly consecutive, sometimes gaps
+        x += pct(rng) < 3 ? 1 + pct(rng) : 1; // mostly consecutive, sometimes gaps
         if (pct(rng) == 0)
             colour ^= 0x010101 * static_cast<Rgb>(1 + pct(rng));
         double y = std::uniform_int_distribution<int>(-32768, 32767)(rng);
         if (kind == 1 && i > n / 3)
-            y = static_cast<float>(y / 7.0);  // the series widens to floats
+            y = static_cast<float>(y / 7.0); // the series widens to floats
         if (kind == 2 && i > n / 2)
-            y = y / 3.0 + 1e-9;  // ... and to doubles
+            y = y / 3.0 + 1e-9; // ... and to doubles
         EXPECT_TRUE(s.add(x, y, colour));
         ref.x.push_back(x);
         ref.y.push_back(y);
@@ -355,8 +355,8 @@ std::vector<ChartBucket> BruteReduce(const Reference& r, double xmin, double xma
             std::size_t j = i;
             while (j < i1 && column(j) == column(i) && r.colour[j] == r.colour[i])
                 ++j;
-            ChartBucket b{r.x[i], r.x[j - 1], r.y[i], r.y[j - 1], r.y[i], r.y[i], r.colour[i],
-                          static_cast<std::uint32_t>(j - i)};
+            ChartBucket b{r.x[i], r.x[j - 1], r.y[i],      r.y[j - 1],
+                          r.y[i], r.y[i],     r.colour[i], static_cast<std::uint32_t>(j - i)};
             for (std::size_t k = i; k < j; ++k) {
                 b.min = std::min(b.min, r.y[k]);
                 b.max = std::max(b.max, r.y[k]);
@@ -384,7 +384,7 @@ TEST(ChartSeriesStorage, ReductionMatchesAScanOfEveryPoint)
         for (int trial = 0; trial < 200; ++trial) {
             double a = std::round(where(rng)), b = std::round(where(rng));
             if (trial % 3 == 0)
-                b = a + std::uniform_int_distribution<int>(10, 1000)(rng);  // x windows as the monitor sets them
+                b = a + std::uniform_int_distribution<int>(10, 1000)(rng); // x windows as the monitor sets them
             if (a > b)
                 std::swap(a, b);
             if (a == b)
@@ -392,7 +392,8 @@ TEST(ChartSeriesStorage, ReductionMatchesAScanOfEveryPoint)
             const int columns = std::uniform_int_distribution<int>(1, 1200)(rng);
             s.reduce(a, b, columns, got);
             const auto want = BruteReduce(ref, a, b, columns);
-            ASSERT_EQ(got.size(), want.size()) << "kind " << kind << " window " << a << ".." << b << " columns " << columns;
+            ASSERT_EQ(got.size(), want.size())
+                << "kind " << kind << " window " << a << ".." << b << " columns " << columns;
             for (std::size_t i = 0; i < got.size(); ++i) {
                 EXPECT_EQ(got[i].xFirst, want[i].xFirst);
                 EXPECT_EQ(got[i].xLast, want[i].xLast);
@@ -416,7 +417,7 @@ TEST(ChartSeriesStorage, PointsLookupsAndLongRangesMatchPlainVectors)
     std::mt19937 rng(11);
     ChartRevision revision;
     ChartSeries s(&revision);
-    const Reference ref = Fill(s, rng, 300000, 1);  // enough points for three summary levels
+    const Reference ref = Fill(s, rng, 300000, 1); // enough points for three summary levels
     for (std::size_t i = 0; i < ref.x.size(); i += 997) {
         EXPECT_EQ(s.x(i), ref.x[i]);
         EXPECT_EQ(s.y(i), ref.y[i]);
@@ -481,5 +482,5 @@ TEST(ChartScrolling, ScrollBarMovesTheWindowOverTheRecordingKeepingItsWidth)
     EXPECT_EQ(chart.bottomAxis().maximum() - chart.bottomAxis().minimum(), 200);
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

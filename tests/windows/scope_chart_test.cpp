@@ -64,12 +64,12 @@ struct Chart : ::testing::Test {
 
 TEST_F(Chart, SeriesAreDrawnInTheirPointsColoursWhereTheAxesPutThem)
 {
-    ChartSeries& high = model.addSeries();  // red from the palette
+    ChartSeries& high = model.addSeries(); // red from the palette
     ChartSeries& low = model.addSeries();
     ChartSeries& hidden = model.addSeries();
     for (int x = 1; x <= 100; ++x) {
         high.add(x, 5, 0xFF0000);
-        low.add(x, -5, x <= 50 ? 0x0000FF : 0xFFFF00);  // each point and the line to it in its own colour
+        low.add(x, -5, x <= 50 ? 0x0000FF : 0xFFFF00); // each point and the line to it in its own colour
         hidden.add(x, 0, 0x00FF00);
     }
     hidden.setActive(false);
@@ -299,5 +299,5 @@ TEST_F(SeriesList, F2RenamesTheSelectedSeries)
     EXPECT_EQ(dialogs.inputRequests.size(), 3u);
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

@@ -15,7 +15,7 @@ QString ToQString(const std::string& cp1252)
     return QString::fromStdString(Utf8FromCp1252(cp1252));
 }
 
-}  // namespace
+} // namespace
 
 ChartListBox::ChartListBox(QWidget* parent) : QListWidget(parent)
 {
@@ -132,4 +132,4 @@ void ChartListBox::focusOutEvent(QFocusEvent* event)
     emit exited();
 }
 
-}  // namespace rq
+} // namespace rq

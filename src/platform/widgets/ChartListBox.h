@@ -1,5 +1,6 @@
 // The series list beside the chart: one entry per series with a check mark for its visibility;
-// F2 renames the selected series through an input box.
+// F2 renames the selected series through an input box. Titles and check marks follow the series on
+// their own, so binding the list again after a change of titles is not needed (it does no harm).
 #pragma once
 #include <QListWidget>
 #include <QTimer>
@@ -48,4 +49,4 @@ private:
     bool syncing_ = false;
 };
 
-}  // namespace rq
+} // namespace rq

@@ -16,7 +16,7 @@ void ChartScrollBar::setModel(ChartModel* model)
 {
     model_ = model;
     shown_ = ChartScrollState{};
-    shown_.min = 1;  // differs from every real state, so the next sync writes all
+    shown_.min = 1; // differs from every real state, so the next sync writes all
     shown_.max = 0;
     sync();
 }
@@ -45,4 +45,4 @@ void ChartScrollBar::onAction(int)
     shown_ = model_->scrollBar();
 }
 
-}  // namespace rq
+} // namespace rq

@@ -27,4 +27,4 @@ private:
     bool syncing_ = false;
 };
 
-}  // namespace rq
+} // namespace rq

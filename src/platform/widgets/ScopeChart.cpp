@@ -1,9 +1,11 @@
 #include "platform/widgets/ScopeChart.h"
 
 #include <QFontMetrics>
+#include <QLine>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 
@@ -47,8 +49,7 @@ double NiceStep(double range, double pixels, double minSpacing, double increment
     return 10 * magnitude;
 }
 
-template <typename F>
-void ForEachLabel(double min, double max, double step, F&& f)
+template <typename F> void ForEachLabel(double min, double max, double step, F&& f)
 {
     if (!(step > 0))
         return;
@@ -86,13 +87,13 @@ QString TruncatedText(double v)
 {
     double t = std::trunc(v);
     if (t == 0)
-        t = 0;  // no "-0"
+        t = 0; // no "-0"
     if (std::fabs(t) < 9e18)
         return QString::number(static_cast<qint64>(t));
     return QString::number(t, 'f', 0);
 }
 
-}  // namespace
+} // namespace
 
 double ScopeChart::AxisScale::toPixel(double v) const
 {
@@ -160,7 +161,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     const int marginTop = h * 2 / 100;
     const ChartModel& m = *model_;
 
-    // Legend at the right: entries of the shown series in inverted order.
+    // Legend at the right, in inverted order: the series shown in the legend that are active (a hidden
+    // series is left out rather than listed without its line).
     for (std::size_t i = m.seriesCount(); i-- > 0;)
         if (m.series(i).showInLegend() && m.series(i).active())
             L.legendSeries.push_back(i);
@@ -181,7 +183,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     const int plotBottom = std::max(plotTop + 1, rect.bottom() - (TickLength + fm.height() + 2));
     const double plotHeight = plotBottom - plotTop;
 
-    // Right axis: all channel series; automatic limits from the points inside the x window.
+    // Right axis: all channel series. Automatic limits come from the points inside the x window, so the
+    // live trace fills the height however large an old spike was; summaries make this independent of length.
     const ChartAxis& bottomAxis = m.bottomAxis();
     const double xMin = bottomAxis.minimum();
     const double xMax = bottomAxis.maximum();
@@ -212,8 +215,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     L.right.max = hi;
     L.right.pixelTo = plotTop + plotHeight * rightAxis.startPercent() / 100.0;
     L.right.pixelFrom = plotTop + plotHeight * rightAxis.endPercent() / 100.0;
-    L.rightStep = NiceStep(hi - lo, std::fabs(L.right.pixelFrom - L.right.pixelTo), fm.height() + 4,
-                           rightAxis.increment());
+    L.rightStep =
+        NiceStep(hi - lo, std::fabs(L.right.pixelFrom - L.right.pixelTo), fm.height() + 4, rightAxis.increment());
     const int rightLabels = LabelsWidth(fm, lo, hi, L.rightStep);
 
     const ChartAxis& leftAxis = m.leftAxis();
@@ -235,7 +238,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     L.bottom.max = xMax;
     L.bottom.pixelFrom = plotLeft;
     L.bottom.pixelTo = plotRight;
-    const int bottomLabel = std::max(fm.horizontalAdvance(LabelText(xMin, 1)), fm.horizontalAdvance(LabelText(xMax, 1)));
+    const int bottomLabel =
+        std::max(fm.horizontalAdvance(LabelText(xMin, 1)), fm.horizontalAdvance(LabelText(xMax, 1)));
     L.bottomStep = NiceStep(xMax - xMin, plotRight - plotLeft, bottomLabel + 12, std::max(1.0, bottomAxis.increment()));
     return L;
 }
@@ -251,7 +255,9 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
 {
     const ChartModel& m = *model_;
     const int columns = L.plot.width();
-    std::vector<QLineF> lines;
+    QPolygon line;
+    std::vector<QLine> spans;
+    auto px = [](double v) { return static_cast<int>(std::lround(v)); };
     for (std::size_t i = 0; i < m.seriesCount(); ++i) {
         const ChartSeries& s = m.series(i);
         if (!s.active() || s.count() == 0)
@@ -260,43 +266,43 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
         s.reduce(L.bottom.min, L.bottom.max, columns, buckets_);
         if (buckets_.empty())
             continue;
-        lines.clear();
+        // One polyline per run of one colour; a new run starts at the last point of the one before,
+        // so each point and the line to it take the point's colour. Points that share a pixel column
+        // add the column's extent as a vertical span.
+        line.clear();
+        spans.clear();
         Rgb colour = buckets_.front().colour;
         auto flush = [&] {
-            if (lines.empty())
-                return;
             QPen pen(ToColor(colour));
             pen.setWidth(0);
             p.setPen(pen);
-            p.drawLines(lines.data(), static_cast<int>(lines.size()));
-            lines.clear();
+            if (line.size() > 1)
+                p.drawPolyline(line);
+            if (!spans.empty())
+                p.drawLines(spans.data(), static_cast<int>(spans.size()));
+            spans.clear();
         };
-        bool havePrevious = false;
-        QPointF previous;
         for (const ChartBucket& b : buckets_) {
-            // Each point and the line to it take the point's colour.
+            const QPoint point(px(L.bottom.toPixel(b.xFirst)), px(vertical.toPixel(b.first)));
             if (b.colour != colour) {
                 flush();
+                const QPoint from = line.isEmpty() ? point : line.back();
+                line.clear();
+                line << from;
                 colour = b.colour;
             }
-            const QPointF point(L.bottom.toPixel(b.xFirst), vertical.toPixel(b.first));
-            if (havePrevious) {
-                if (s.stairs()) {
-                    const QPointF corner = s.invertedStairs() ? QPointF(previous.x(), point.y())
-                                                              : QPointF(point.x(), previous.y());
-                    lines.emplace_back(previous, corner);
-                    lines.emplace_back(corner, point);
-                } else {
-                    lines.emplace_back(previous, point);
-                }
+            if (s.stairs() && !line.isEmpty()) {
+                const QPoint previous = line.back();
+                line << (s.invertedStairs() ? QPoint(previous.x(), point.y()) : QPoint(point.x(), previous.y()));
             }
+            if (line.isEmpty() || line.back() != point)
+                line << point;
             if (b.count > 1) {
-                lines.emplace_back(QPointF(point.x(), vertical.toPixel(b.min)), QPointF(point.x(), vertical.toPixel(b.max)));
-                previous = QPointF(L.bottom.toPixel(b.xLast), vertical.toPixel(b.last));
-            } else {
-                previous = point;
+                spans.emplace_back(point.x(), px(vertical.toPixel(b.min)), point.x(), px(vertical.toPixel(b.max)));
+                const QPoint last(px(L.bottom.toPixel(b.xLast)), px(vertical.toPixel(b.last)));
+                if (last != line.back())
+                    line << last;
             }
-            havePrevious = true;
         }
         flush();
     }
@@ -374,9 +380,9 @@ void ScopeChart::paintChart(QPainter& p, const QRect& rect) const
         for (std::size_t i : L.legendSeries) {
             const ChartSeries& s = model_->series(i);
             const int markHeight = std::max(3, fm.height() - 6);
-            p.fillRect(QRect(L.legend.left() + 4, y + (L.legendRowHeight - markHeight) / 2, LegendColourWidth,
-                             markHeight),
-                       ToColor(s.colour()));
+            p.fillRect(
+                QRect(L.legend.left() + 4, y + (L.legendRowHeight - markHeight) / 2, LegendColourWidth, markHeight),
+                ToColor(s.colour()));
             p.setPen(QColor::fromRgb(LabelSilver));
             p.drawText(QPoint(textLeft, y + 1 + fm.ascent()), fm.elidedText(Title(s), Qt::ElideRight, textWidth));
             y += L.legendRowHeight;
@@ -426,7 +432,7 @@ void ScopeChart::mouseMoveEvent(QMouseEvent* event)
         lastCursor_ = pos;
         emit cursorReadout(cursorCaption(x, y));
     } else {
-        lastCursor_.setX(-1);  // coming back to the same pixel reads out again
+        lastCursor_.setX(-1); // coming back to the same pixel reads out again
     }
 }
 
@@ -436,4 +442,4 @@ void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event)
     emit doubleClicked();
 }
 
-}  // namespace rq
+} // namespace rq

@@ -52,8 +52,8 @@ private:
     struct AxisScale {
         double min = 0;
         double max = 1;
-        double pixelFrom = 0;  // pixel of min
-        double pixelTo = 1;    // pixel of max
+        double pixelFrom = 0; // pixel of min
+        double pixelTo = 1;   // pixel of max
         double toPixel(double v) const;
         double fromPixel(double p) const;
     };
@@ -67,7 +67,7 @@ private:
         double bottomStep = 0;
         double rightStep = 0;
         double leftStep = 0;
-        std::vector<std::size_t> legendSeries;  // in legend order
+        std::vector<std::size_t> legendSeries; // in legend order
         int legendRowHeight = 0;
     };
     Layout computeLayout(const QRect& rect) const;
@@ -82,4 +82,4 @@ private:
     QPoint lastCursor_{-1, -1};
 };
 
-}  // namespace rq
+} // namespace rq
