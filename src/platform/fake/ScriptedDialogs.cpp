@@ -29,8 +29,10 @@ std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogRequest& re
     return openFile(request);
 }
 
-std::optional<std::string> ScriptedDialogs::inputBox(const std::string&, const std::string&, const std::string&)
+std::optional<std::string> ScriptedDialogs::inputBox(const std::string& caption, const std::string& prompt,
+                                                     const std::string& value)
 {
+    inputRequests.push_back({caption, prompt, value});
     if (inputs.empty())
         return std::nullopt;
     auto v = inputs.front();

@@ -17,6 +17,11 @@ public:
         MsgIcon icon;
         MsgButtons buttons;
     };
+    struct Input {
+        std::string caption;
+        std::string prompt;
+        std::string value;
+    };
     MsgAnswer messageBox(const std::string& caption, const std::string& text, MsgIcon icon,
                          MsgButtons buttons) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
@@ -26,6 +31,7 @@ public:
 
     std::vector<Box> boxes;
     std::vector<FileDialogRequest> fileRequests;
+    std::vector<Input> inputRequests;                   // every input box asked for
     std::deque<MsgAnswer> answers;                      // for questions; empty: Yes (or Ok)
     std::deque<std::optional<std::string>> files;       // for open/save; empty: cancelled
     std::deque<std::optional<std::string>> inputs;      // for input boxes; empty: cancelled

@@ -1,0 +1,445 @@
+#include "platform/widgets/ScopeChart.h"
+
+#include <QFontMetrics>
+#include <QLine>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Cp1252.h"
+
+namespace rq {
+
+namespace {
+
+constexpr QRgb LabelSilver = 0xFFC0C0C0;
+constexpr QRgb AxisGrey = 0xFF808080;
+constexpr int TickLength = 4;
+// Pixel coordinates are kept near the plot so far-away neighbour points cannot upset the rasteriser.
+constexpr double CoordinateLimit = 100000;
+
+QColor ToColor(Rgb c)
+{
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | c));
+}
+
+QFont ChartFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(11);
+    return f;
+}
+
+// Smallest step of 1, 2 or 5 times a power of ten that is at least increment and keeps labels
+// minSpacing pixels apart; 0 when the axis has no extent.
+double NiceStep(double range, double pixels, double minSpacing, double increment)
+{
+    if (!(range > 0) || !(pixels > 1) || !std::isfinite(range))
+        return 0;
+    const double wanted = std::max(range * minSpacing / pixels, increment);
+    if (!(wanted > 0) || !std::isfinite(wanted))
+        return 0;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(wanted)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * magnitude >= wanted * (1 - 1e-9))
+            return m * magnitude;
+    return 10 * magnitude;
+}
+
+template <typename F> void ForEachLabel(double min, double max, double step, F&& f)
+{
+    if (!(step > 0))
+        return;
+    double v = std::ceil(min / step - 1e-9) * step;
+    for (int i = 0; i < 2000 && v <= max + step * 1e-9; ++i, v += step)
+        f(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+}
+
+QString LabelText(double v, double step)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const int decimals = step >= 1 ? 0 : std::min(10, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    return locale.toString(v, 'f', decimals);
+}
+
+int LabelsWidth(const QFontMetrics& fm, double min, double max, double step)
+{
+    int width = 0;
+    ForEachLabel(min, max, step, [&](double v) { width = std::max(width, fm.horizontalAdvance(LabelText(v, step))); });
+    return width;
+}
+
+QString Title(const ChartSeries& s)
+{
+    return QString::fromStdString(Utf8FromCp1252(s.title()));
+}
+
+double ClampCoordinate(double v)
+{
+    return std::clamp(v, -CoordinateLimit, CoordinateLimit);
+}
+
+QString TruncatedText(double v)
+{
+    double t = std::trunc(v);
+    if (t == 0)
+        t = 0; // no "-0"
+    if (std::fabs(t) < 9e18)
+        return QString::number(static_cast<qint64>(t));
+    return QString::number(t, 'f', 0);
+}
+
+} // namespace
+
+double ScopeChart::AxisScale::toPixel(double v) const
+{
+    if (!(max > min))
+        return pixelFrom;
+    return ClampCoordinate(pixelFrom + (v - min) * (pixelTo - pixelFrom) / (max - min));
+}
+
+double ScopeChart::AxisScale::fromPixel(double p) const
+{
+    if (pixelTo == pixelFrom)
+        return min;
+    return min + (p - pixelFrom) * (max - min) / (pixelTo - pixelFrom);
+}
+
+ScopeChart::ScopeChart(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setFont(ChartFont());
+    repaintTimer_.setInterval(RepaintIntervalMs);
+    connect(&repaintTimer_, &QTimer::timeout, this, &ScopeChart::onTick);
+}
+
+void ScopeChart::setModel(ChartModel* model)
+{
+    model_ = model;
+    markDirty();
+}
+
+void ScopeChart::markDirty()
+{
+    dirty_ = true;
+}
+
+void ScopeChart::onTick()
+{
+    if (dirty_ || (model_ && model_->revision() != paintedRevision_)) {
+        dirty_ = false;
+        update();
+    }
+}
+
+void ScopeChart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    repaintTimer_.start();
+}
+
+void ScopeChart::hideEvent(QHideEvent* event)
+{
+    repaintTimer_.stop();
+    QWidget::hideEvent(event);
+}
+
+ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
+{
+    Layout L;
+    const QFontMetrics fm(ChartFont());
+    const int w = rect.width();
+    const int h = rect.height();
+    const int marginLeft = w * 3 / 100;
+    const int marginRight = w * 3 / 100;
+    const int marginTop = h * 2 / 100;
+    const ChartModel& m = *model_;
+
+    // Legend at the right, in inverted order: the series shown in the legend that are active (a hidden
+    // series is left out rather than listed without its line).
+    for (std::size_t i = m.seriesCount(); i-- > 0;)
+        if (m.series(i).showInLegend() && m.series(i).active())
+            L.legendSeries.push_back(i);
+    L.legendRowHeight = fm.height() + 2;
+    int legendWidth = 0;
+    if (!L.legendSeries.empty()) {
+        int text = 0;
+        for (std::size_t i : L.legendSeries)
+            text = std::max(text, fm.horizontalAdvance(Title(m.series(i))));
+        text = std::min(text, w * 3 / 10);
+        legendWidth = 4 + LegendColourWidth + 4 + text + 4;
+        const int top = rect.top() + h * 5 / 100;
+        const int height = static_cast<int>(L.legendSeries.size()) * L.legendRowHeight + 4;
+        L.legend = QRect(rect.right() - marginRight - legendWidth + 1, top, legendWidth, height);
+    }
+
+    const int plotTop = rect.top() + marginTop;
+    const int plotBottom = std::max(plotTop + 1, rect.bottom() - (TickLength + fm.height() + 2));
+    const double plotHeight = plotBottom - plotTop;
+
+    // Right axis: all channel series. Automatic limits come from the points inside the x window, so the
+    // live trace fills the height however large an old spike was; summaries make this independent of length.
+    const ChartAxis& bottomAxis = m.bottomAxis();
+    const double xMin = bottomAxis.minimum();
+    const double xMax = bottomAxis.maximum();
+    const ChartAxis& rightAxis = m.rightAxis();
+    double lo = rightAxis.minimum();
+    double hi = rightAxis.maximum();
+    if (rightAxis.automatic()) {
+        bool any = false;
+        for (std::size_t i = 0; i < m.seriesCount(); ++i) {
+            const ChartSeries& s = m.series(i);
+            if (!s.active() || s.verticalAxis() != ChartVerticalAxis::Right)
+                continue;
+            if (const auto r = s.minMaxInWindow(xMin, xMax)) {
+                lo = any ? std::min(lo, r->min) : r->min;
+                hi = any ? std::max(hi, r->max) : r->max;
+                any = true;
+            }
+        }
+        if (!any)
+            lo = hi = 0;
+    }
+    // A flat or empty range is opened by one unit each way so it still maps to pixels.
+    if (!(hi > lo)) {
+        lo -= 1;
+        hi += 1;
+    }
+    L.right.min = lo;
+    L.right.max = hi;
+    L.right.pixelTo = plotTop + plotHeight * rightAxis.startPercent() / 100.0;
+    L.right.pixelFrom = plotTop + plotHeight * rightAxis.endPercent() / 100.0;
+    L.rightStep =
+        NiceStep(hi - lo, std::fabs(L.right.pixelFrom - L.right.pixelTo), fm.height() + 4, rightAxis.increment());
+    const int rightLabels = LabelsWidth(fm, lo, hi, L.rightStep);
+
+    const ChartAxis& leftAxis = m.leftAxis();
+    L.leftShown = leftAxis.visible();
+    L.left.min = leftAxis.minimum();
+    L.left.max = leftAxis.maximum() > leftAxis.minimum() ? leftAxis.maximum() : leftAxis.minimum() + 1;
+    L.left.pixelTo = plotTop + plotHeight * leftAxis.startPercent() / 100.0;
+    L.left.pixelFrom = plotTop + plotHeight * leftAxis.endPercent() / 100.0;
+    L.leftStep = NiceStep(L.left.max - L.left.min, std::fabs(L.left.pixelFrom - L.left.pixelTo), fm.height() + 4,
+                          leftAxis.increment());
+    const int leftLabels = L.leftShown ? LabelsWidth(fm, L.left.min, L.left.max, L.leftStep) : 0;
+
+    const int plotLeft = rect.left() + marginLeft + (L.leftShown ? leftLabels + TickLength + 4 : 0);
+    const int rightEdge = L.legendSeries.empty() ? rect.right() - marginRight : L.legend.left() - 8;
+    const int plotRight = std::max(plotLeft + 1, rightEdge - (rightLabels + TickLength + 4));
+    L.plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+
+    L.bottom.min = xMin;
+    L.bottom.max = xMax;
+    L.bottom.pixelFrom = plotLeft;
+    L.bottom.pixelTo = plotRight;
+    const int bottomLabel =
+        std::max(fm.horizontalAdvance(LabelText(xMin, 1)), fm.horizontalAdvance(LabelText(xMax, 1)));
+    L.bottomStep = NiceStep(xMax - xMin, plotRight - plotLeft, bottomLabel + 12, std::max(1.0, bottomAxis.increment()));
+    return L;
+}
+
+QRect ScopeChart::plotRect() const
+{
+    if (!model_)
+        return rect();
+    return computeLayout(rect()).plot;
+}
+
+void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
+{
+    const ChartModel& m = *model_;
+    const int columns = L.plot.width();
+    QPolygon line;
+    std::vector<QLine> spans;
+    auto px = [](double v) { return static_cast<int>(std::lround(v)); };
+    for (std::size_t i = 0; i < m.seriesCount(); ++i) {
+        const ChartSeries& s = m.series(i);
+        if (!s.active() || s.count() == 0)
+            continue;
+        const AxisScale& vertical = s.verticalAxis() == ChartVerticalAxis::Left ? L.left : L.right;
+        s.reduce(L.bottom.min, L.bottom.max, columns, buckets_);
+        if (buckets_.empty())
+            continue;
+        // One polyline per run of one colour; a new run starts at the last point of the one before,
+        // so each point and the line to it take the point's colour. Points that share a pixel column
+        // add the column's extent as a vertical span.
+        line.clear();
+        spans.clear();
+        Rgb colour = buckets_.front().colour;
+        auto flush = [&] {
+            QPen pen(ToColor(colour));
+            pen.setWidth(0);
+            p.setPen(pen);
+            if (line.size() > 1)
+                p.drawPolyline(line);
+            if (!spans.empty())
+                p.drawLines(spans.data(), static_cast<int>(spans.size()));
+            spans.clear();
+        };
+        for (const ChartBucket& b : buckets_) {
+            const QPoint point(px(L.bottom.toPixel(b.xFirst)), px(vertical.toPixel(b.first)));
+            if (b.colour != colour) {
+                flush();
+                const QPoint from = line.isEmpty() ? point : line.back();
+                line.clear();
+                line << from;
+                colour = b.colour;
+            }
+            if (s.stairs() && !line.isEmpty()) {
+                const QPoint previous = line.back();
+                line << (s.invertedStairs() ? QPoint(previous.x(), point.y()) : QPoint(point.x(), previous.y()));
+            }
+            if (line.isEmpty() || line.back() != point)
+                line << point;
+            if (b.count > 1) {
+                spans.emplace_back(point.x(), px(vertical.toPixel(b.min)), point.x(), px(vertical.toPixel(b.max)));
+                const QPoint last(px(L.bottom.toPixel(b.xLast)), px(vertical.toPixel(b.last)));
+                if (last != line.back())
+                    line << last;
+            }
+        }
+        flush();
+    }
+}
+
+void ScopeChart::paintChart(QPainter& p, const QRect& rect) const
+{
+    p.save();
+    p.fillRect(rect, Qt::black);
+    if (!model_) {
+        p.restore();
+        return;
+    }
+    const Layout L = computeLayout(rect);
+    const QFont font = ChartFont();
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Grid at the labels of the bottom and right axes.
+    QPen grid(QColor::fromRgb(AxisGrey));
+    grid.setStyle(Qt::DotLine);
+    grid.setWidth(0);
+    p.setPen(grid);
+    ForEachLabel(L.bottom.min, L.bottom.max, L.bottomStep, [&](double v) {
+        const double x = L.bottom.toPixel(v);
+        p.drawLine(QPointF(x, L.plot.top()), QPointF(x, L.plot.bottom()));
+    });
+    ForEachLabel(L.right.min, L.right.max, L.rightStep, [&](double v) {
+        const double y = L.right.toPixel(v);
+        p.drawLine(QPointF(L.plot.left(), y), QPointF(L.plot.right(), y));
+    });
+
+    p.save();
+    p.setClipRect(L.plot);
+    paintSeries(p, L);
+    p.restore();
+
+    // Right axis: grey line, ticks and labels.
+    p.setPen(QColor::fromRgb(AxisGrey));
+    p.drawLine(L.plot.topRight(), L.plot.bottomRight());
+    ForEachLabel(L.right.min, L.right.max, L.rightStep, [&](double v) {
+        const double y = L.right.toPixel(v);
+        p.drawLine(QPointF(L.plot.right(), y), QPointF(L.plot.right() + TickLength, y));
+        p.drawText(QPointF(L.plot.right() + TickLength + 3, y + fm.ascent() / 2.0 - 1), LabelText(v, L.rightStep));
+    });
+
+    // Bottom axis: silver labels.
+    p.setPen(QColor::fromRgb(LabelSilver));
+    ForEachLabel(L.bottom.min, L.bottom.max, L.bottomStep, [&](double v) {
+        const double x = L.bottom.toPixel(v);
+        const QString text = LabelText(v, L.bottomStep);
+        p.drawLine(QPointF(x, L.plot.bottom() + 1), QPointF(x, L.plot.bottom() + TickLength));
+        p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2.0, L.plot.bottom() + TickLength + 1 + fm.ascent()), text);
+    });
+
+    if (L.leftShown) {
+        p.drawLine(L.plot.topLeft(), L.plot.bottomLeft());
+        ForEachLabel(L.left.min, L.left.max, L.leftStep, [&](double v) {
+            const double y = L.left.toPixel(v);
+            const QString text = LabelText(v, L.leftStep);
+            p.drawLine(QPointF(L.plot.left() - TickLength, y), QPointF(L.plot.left(), y));
+            p.drawText(QPointF(L.plot.left() - TickLength - 3 - fm.horizontalAdvance(text), y + fm.ascent() / 2.0 - 1),
+                       text);
+        });
+    }
+
+    // Legend: black, no frame, a colour mark 15 wide and the title in silver.
+    if (!L.legendSeries.empty()) {
+        p.save();
+        p.setClipRect(L.legend.intersected(rect));
+        int y = L.legend.top() + 2;
+        const int textLeft = L.legend.left() + 4 + LegendColourWidth + 4;
+        const int textWidth = L.legend.right() - textLeft - 3;
+        for (std::size_t i : L.legendSeries) {
+            const ChartSeries& s = model_->series(i);
+            const int markHeight = std::max(3, fm.height() - 6);
+            p.fillRect(
+                QRect(L.legend.left() + 4, y + (L.legendRowHeight - markHeight) / 2, LegendColourWidth, markHeight),
+                ToColor(s.colour()));
+            p.setPen(QColor::fromRgb(LabelSilver));
+            p.drawText(QPoint(textLeft, y + 1 + fm.ascent()), fm.elidedText(Title(s), Qt::ElideRight, textWidth));
+            y += L.legendRowHeight;
+            if (y > rect.bottom())
+                break;
+        }
+        p.restore();
+    }
+    p.restore();
+    paintedRevision_ = model_->revision();
+}
+
+void ScopeChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintChart(p, rect());
+}
+
+bool ScopeChart::valuesAt(const QPoint& pixel, double& x, double& y) const
+{
+    if (!model_ || model_->seriesCount() == 0)
+        return false;
+    const Layout L = computeLayout(rect());
+    if (!L.plot.contains(pixel))
+        return false;
+    x = L.bottom.fromPixel(pixel.x());
+    const AxisScale& vertical = model_->series(0).verticalAxis() == ChartVerticalAxis::Left ? L.left : L.right;
+    y = vertical.fromPixel(pixel.y());
+    return true;
+}
+
+QString ScopeChart::cursorCaption(double x, double y)
+{
+    return QStringLiteral("X:") + TruncatedText(x) + QStringLiteral("  Y:") + TruncatedText(y);
+}
+
+void ScopeChart::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!model_ || model_->seriesCount() == 0)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (pos == lastCursor_)
+        return;
+    double x = 0, y = 0;
+    if (valuesAt(pos, x, y)) {
+        lastCursor_ = pos;
+        emit cursorReadout(cursorCaption(x, y));
+    } else {
+        lastCursor_.setX(-1); // coming back to the same pixel reads out again
+    }
+}
+
+void ScopeChart::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+} // namespace rq

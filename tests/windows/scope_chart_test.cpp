@@ -1,0 +1,303 @@
+// The scope chart widget, its scroll bar and the series list, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <optional>
+
+#include "platform/ChartModel.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "platform/widgets/ChartListBox.h"
+#include "platform/widgets/ChartScrollBar.h"
+#include "platform/widgets/ScopeChart.h"
+
+namespace rq {
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000;
+constexpr QRgb Lime = 0xFF00FF00;
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Yellow = 0xFFFFFF00;
+
+// Row of the pixel of colour c nearest to row y in column x, within two rows.
+std::optional<int> RowOf(const QImage& image, int x, double y, QRgb c)
+{
+    for (int d = 0; d <= 2; ++d)
+        for (int row : {static_cast<int>(std::lround(y)) - d, static_cast<int>(std::lround(y)) + d})
+            if (row >= 0 && row < image.height() && image.pixel(x, row) == c)
+                return row;
+    return std::nullopt;
+}
+
+// Value of the right axis at a row of the plot: it spans 1 % to 99 % of the plot height.
+double RightAxisRow(const QRect& plot, double v, double min, double max)
+{
+    const double h = plot.height() - 1;
+    return plot.top() + h * 0.99 - (v - min) * (h * 0.98) / (max - min);
+}
+
+void SendMove(QWidget& w, QPoint p)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w.mapToGlobal(p)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+struct Chart : ::testing::Test {
+    ChartModel model;
+    ScopeChart chart;
+
+    void SetUp() override
+    {
+        // The axes as the monitor sets them up.
+        model.bottomAxis().setMinMax(1, 100);
+        model.rightAxis().setSpan(1, 99);
+        model.rightAxis().setIncrement(1);
+        chart.resize(600, 400);
+        chart.setModel(&model);
+    }
+};
+
+TEST_F(Chart, SeriesAreDrawnInTheirPointsColoursWhereTheAxesPutThem)
+{
+    ChartSeries& high = model.addSeries(); // red from the palette
+    ChartSeries& low = model.addSeries();
+    ChartSeries& hidden = model.addSeries();
+    for (int x = 1; x <= 100; ++x) {
+        high.add(x, 5, 0xFF0000);
+        low.add(x, -5, x <= 50 ? 0x0000FF : 0xFFFF00); // each point and the line to it in its own colour
+        hidden.add(x, 0, 0x00FF00);
+    }
+    hidden.setActive(false);
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.plotRect();
+    ASSERT_TRUE(plot.isValid());
+    auto column = [&](double x) { return plot.left() + static_cast<int>((x - 1) * (plot.width() - 1) / 99.0); };
+    EXPECT_TRUE(RowOf(image, column(50), RightAxisRow(plot, 5, -5, 5), Red));
+    EXPECT_TRUE(RowOf(image, column(25), RightAxisRow(plot, -5, -5, 5), Blue));
+    EXPECT_TRUE(RowOf(image, column(75), RightAxisRow(plot, -5, -5, 5), Yellow));
+    for (int x = plot.left(); x <= plot.right(); ++x)
+        ASSERT_FALSE(RowOf(image, x, RightAxisRow(plot, 0, -5, 5), Lime)) << "hidden series drawn at " << x;
+    EXPECT_EQ(image.pixel(column(15), static_cast<int>(RightAxisRow(plot, 0.5, -5, 5))), 0xFF000000u)
+        << "black background";
+}
+
+TEST_F(Chart, LegendListsTheSeriesInInvertedOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        model.addSeries().add(1, i, 0);
+    model.series(1).setShowInLegend(false);
+    model.series(0).setColour(0xFF0000);
+    model.series(2).setColour(0x00FF00);
+    const QImage image = chart.grab().toImage();
+    auto firstRowOf = [&](QRgb c) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = chart.plotRect().right() + 1; x < image.width(); ++x)
+                if (image.pixel(x, y) == c)
+                    return y;
+        return -1;
+    };
+    const int red = firstRowOf(Red), lime = firstRowOf(Lime);
+    ASSERT_GE(red, 0);
+    ASSERT_GE(lime, 0);
+    EXPECT_LT(lime, red) << "the last series comes first";
+}
+
+TEST_F(Chart, ManyMorePointsThanColumnsKeepEveryExtreme)
+{
+    ChartSeries& s = model.addSeries(0xFF0000);
+    model.bottomAxis().setMinMax(1, 100000);
+    for (int x = 1; x <= 100000; ++x)
+        s.add(x, x == 54321 ? 1000 : 0, 0xFF0000);
+    const QImage image = chart.grab().toImage();
+    const QRect plot = chart.plotRect();
+    const int col = plot.left() + static_cast<int>((54321.0 - 1) * (plot.width() - 1) / 99999.0);
+    bool peak = false;
+    for (int x = col - 1; x <= col + 1; ++x)
+        peak = peak || RowOf(image, x, RightAxisRow(plot, 1000, 0, 1000), Red).has_value();
+    EXPECT_TRUE(peak) << "a single spike among 100000 points must still show";
+}
+
+TEST(ChartCaption, ReadOutTruncatesTowardZero)
+{
+    const std::tuple<double, double, const char*> cases[] = {
+        {12.7, -56.9, "X:12  Y:-56"}, {-0.5, 0.99, "X:0  Y:0"}, {3, -3, "X:3  Y:-3"}, {-12.7, 56.9, "X:-12  Y:56"}};
+    for (const auto& [x, y, text] : cases)
+        EXPECT_EQ(ScopeChart::cursorCaption(x, y), QString::fromLatin1(text));
+}
+
+TEST_F(Chart, MouseMoveReadsOutSeriesZerosAxesOncePerPixel)
+{
+    ChartSeries& s = model.addSeries();
+    for (int x = 1; x <= 100; ++x)
+        s.add(x, x - 80.3, 0xFF0000);
+    QSignalSpy spy(&chart, &ScopeChart::cursorReadout);
+    const QRect plot = chart.plotRect();
+    const QPoint inside(plot.left() + plot.width() / 5, plot.bottom() - plot.height() / 10);
+    double x = 0, y = 0;
+    ASSERT_TRUE(chart.valuesAt(inside, x, y));
+    ASSERT_LT(y, 0);
+    SendMove(chart, inside);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), ScopeChart::cursorCaption(x, y));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("X:%1  Y:%2").arg(qint64(x)).arg(qint64(y)));
+    SendMove(chart, inside);
+    EXPECT_EQ(spy.count(), 1) << "the same pixel again reads out nothing";
+    SendMove(chart, QPoint(plot.right() + 5, plot.top() + 5));
+    EXPECT_EQ(spy.count(), 1) << "outside the plot the caption stays";
+    SendMove(chart, inside);
+    EXPECT_EQ(spy.count(), 2) << "coming back to the pixel reads out again";
+}
+
+TEST_F(Chart, NoReadOutWithoutSeries)
+{
+    QSignalSpy spy(&chart, &ScopeChart::cursorReadout);
+    SendMove(chart, chart.plotRect().center());
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(Chart, DoubleClickIsReported)
+{
+    chart.show();
+    QSignalSpy spy(&chart, &ScopeChart::doubleClicked);
+    QTest::mouseDClick(&chart, Qt::LeftButton, {}, chart.rect().center());
+    EXPECT_EQ(spy.count(), 1);
+}
+
+// Counts the paints of the chart.
+class CountingChart : public ScopeChart {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ++paints;
+        ScopeChart::paintEvent(e);
+    }
+};
+
+TEST(ChartRepaint, ChangesOfTheModelArePaintedOnTheTimer)
+{
+    ChartModel model;
+    ChartSeries& s = model.addSeries();
+    CountingChart chart;
+    chart.resize(300, 200);
+    chart.setModel(&model);
+    chart.show();
+    QTRY_VERIFY(chart.paints > 0);
+    QTest::qWait(3 * ScopeChart::RepaintIntervalMs);
+    const int settled = chart.paints;
+    QTest::qWait(4 * ScopeChart::RepaintIntervalMs);
+    EXPECT_EQ(chart.paints, settled) << "no repaint without a change";
+    s.add(1, 1, 0);
+    QTRY_VERIFY(chart.paints > settled);
+}
+
+TEST(ChartScroll, ScrollBarFollowsTheModelAndMovesTheWindow)
+{
+    ChartModel model;
+    ChartSeries& s = model.addSeries();
+    for (int x = 2; x <= 1000; ++x)
+        s.add(x, 0, 0);
+    model.bottomAxis().setMinMax(800, 1000);
+    model.setScrollBar({true, 1, 1001, 1001});
+    ChartScrollBar bar;
+    bar.setModel(&model);
+    EXPECT_EQ(bar.minimum(), 1);
+    EXPECT_EQ(bar.maximum(), 1001);
+    EXPECT_EQ(bar.value(), 1001);
+    EXPECT_TRUE(bar.isEnabled());
+    EXPECT_EQ(bar.singleStep(), 1);
+    EXPECT_EQ(bar.pageStep(), 20);
+    bar.triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(model.bottomAxis().minimum(), 2);
+    EXPECT_EQ(model.bottomAxis().maximum(), 202);
+    bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(model.bottomAxis().maximum(), 1000);
+    model.setScrollBar({false, 1, 5, 5});
+    bar.sync();
+    EXPECT_FALSE(bar.isEnabled());
+    EXPECT_EQ(bar.maximum(), 5);
+}
+
+struct SeriesList : ::testing::Test {
+    ChartModel model;
+    ChartListBox list;
+    ScriptedDialogs dialogs;
+
+    void SetUp() override
+    {
+        for (const char* title : {"A", "B", "H\xF6he"})
+            model.addSeries().setTitle(title);
+        model.series(1).setActive(false);
+        list.setDialogs(&dialogs);
+        list.resize(200, 300);
+        list.setChart(&model);
+    }
+};
+
+TEST_F(SeriesList, ListsTitlesWithVisibilityChecks)
+{
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2)->text(), QString::fromUtf8("H\xC3\xB6he"));
+    EXPECT_EQ(list.item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(list.item(1)->checkState(), Qt::Unchecked);
+
+    list.item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(model.series(0).active());
+    model.series(2).setActive(false);
+    model.series(1).setTitle("Speed");
+    list.sync();
+    EXPECT_EQ(list.item(2)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("Speed"));
+}
+
+TEST_F(SeriesList, ClickOnTheCheckMarkTogglesTheSeries)
+{
+    list.show();
+    QSignalSpy clicks(&list, &ChartListBox::otherItemsChange);
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.rect = list.visualItemRect(list.item(1));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect mark = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, mark.center());
+
+    EXPECT_TRUE(model.series(1).active());
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(SeriesList, F2RenamesTheSelectedSeries)
+{
+    list.setCurrentRow(1);
+    dialogs.inputs.push_back(std::string("Speed"));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_EQ(dialogs.inputRequests.size(), 1u);
+    EXPECT_EQ(dialogs.inputRequests[0].caption, "Change Series Title");
+    EXPECT_EQ(dialogs.inputRequests[0].prompt, "New Series Title:");
+    EXPECT_EQ(dialogs.inputRequests[0].value, "B");
+    EXPECT_EQ(model.series(1).title(), "Speed");
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("Speed"));
+
+    // Cancel and an empty text change nothing.
+    QTest::keyClick(&list, Qt::Key_F2);
+    dialogs.inputs.push_back(std::string());
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_EQ(model.series(1).title(), "Speed");
+    EXPECT_EQ(dialogs.inputRequests.size(), 3u);
+
+    // Without a selected entry F2 does nothing.
+    list.clearSelection();
+    QTest::keyClick(&list, Qt::Key_F2);
+    EXPECT_EQ(dialogs.inputRequests.size(), 3u);
+}
+
+} // namespace
+} // namespace rq
