@@ -85,7 +85,9 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
         } state(*this);
         lastRun_ = RunCapturedProcess(host_.programFolder, cmd.arguments);
     }
-    host_.connectTerminal();
+    // A run cut short by the program's end leaves the port closed, as closing the window did.
+    if (!host_.pump.terminating())
+        host_.connectTerminal();
 }
 
 IspRunResult IspFlash::RunCapturedProcess(const std::string& programFolder, const std::vector<std::string>& arguments)

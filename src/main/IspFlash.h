@@ -52,7 +52,7 @@ public:
     // Click of Button1: starts a run, or while one runs stops it.
     void Button1Click();
     // Builds the command for the chosen HEX file (full path, UTF-8) and runs the programmer on it; the
-    // port is expected closed and is opened again at the end.
+    // port is expected closed and is opened again at the end, unless the application is closing.
     void RunIspFlash(const std::string& chosenFile);
 
     // True while the programmer runs (Button1 shows "! STOP !").

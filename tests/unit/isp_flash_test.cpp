@@ -270,6 +270,15 @@ TEST_F(IspRun, PortThatCannotBeReopenedReachesTheCallerWithTheCaptionBack)
     EXPECT_FALSE(isp->Running());
 }
 
+TEST_F(IspRun, ClosingTheProgramDuringARunLeavesThePortClosed)
+{
+    runner.script = {{100, Err::StandardError, "x\n"}};
+    clock.schedule(50, [this] { clock.setTerminating(true); });
+    clickWith(write("files/fw.hex", "x"));
+    EXPECT_EQ(events, (Events{"close", kStop, "start", kIdle}));
+    EXPECT_FALSE(portOpen);
+}
+
 TEST_F(IspRun, ProgrammerFoundOnTheSearchPathWhenNotInTheProgramFolder)
 {
     fs::remove(dir / "prog" / IspProgramFileName);

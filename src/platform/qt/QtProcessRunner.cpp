@@ -11,15 +11,13 @@ namespace {
 bool drain(QProcess& p, const ProcessRunner::OutputHandler& onOutput)
 {
     bool any = false;
-    const QByteArray err = p.readAllStandardError();
-    if (!err.isEmpty()) {
+    for (const ProcessChannel channel : {ProcessChannel::StandardError, ProcessChannel::StandardOutput}) {
+        const QByteArray bytes =
+            channel == ProcessChannel::StandardError ? p.readAllStandardError() : p.readAllStandardOutput();
+        if (bytes.isEmpty())
+            continue;
         any = true;
-        onOutput(ProcessChannel::StandardError, std::string_view(err.constData(), static_cast<std::size_t>(err.size())));
-    }
-    const QByteArray out = p.readAllStandardOutput();
-    if (!out.isEmpty()) {
-        any = true;
-        onOutput(ProcessChannel::StandardOutput, std::string_view(out.constData(), static_cast<std::size_t>(out.size())));
+        onOutput(channel, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
     return any;
 }
