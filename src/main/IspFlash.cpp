@@ -1,0 +1,123 @@
+#include "main/IspFlash.h"
+
+#include <cstdlib>
+
+#include "main/IspProgrammer.h"
+#include "platform/Colours.h"
+#include "platform/Cp1252.h"
+
+namespace rq {
+
+namespace {
+constexpr const char* kHexFilter = "HEX-Dateien (*.hex)";
+constexpr const char* kBootloaderFor = "Datei: BOOTLOADER f\xFCr ";
+// The program's own name for the programmer in its texts, the same on every platform.
+constexpr const char* kShownProgram = "avrdude.exe ";
+constexpr const char* kAborted = "\n\rABBRUCH.\n\r";
+constexpr const char* kErrorCaption = "FEHLER";
+constexpr const char* kProgrammerMissing = "Datei 'avrdude.exe' nicht gefunden!";
+
+std::string copyFailedText(const std::string& bareName)
+{
+    return "Datei '" + Cp1252FromUtf8(bareName) + "' konnte nicht in den Programmordner kopiert werden!";
+}
+}  // namespace
+
+IspFlash::IspFlash(IspHost host) : host_(std::move(host)) {}
+
+void IspFlash::Button1Click()
+{
+    if (running_) {
+        StopRun();
+        return;
+    }
+    host_.terminal.clear();
+    FileDialogRequest request;
+    request.filter = kHexFilter;
+    request.initialDir = host_.initialDir;
+    host_.disarmAutoReflash();
+    const std::optional<std::string> chosen = host_.dialogs.openFile(request);
+    if (!chosen)
+        return;
+    host_.initialDir = FolderOf(*chosen);
+    host_.disconnectTerminal();
+    RunIspFlash(*chosen);
+}
+
+void IspFlash::StopRun()
+{
+    host_.runner.stop();
+    host_.terminal.put(kAborted, AlertColour);
+    host_.pump.delay(StopSettleMs);
+    host_.connectTerminal();
+}
+
+void IspFlash::RunIspFlash(const std::string& chosenFile)
+{
+    lastRun_ = {};
+    const IspSettings settings = ReadIspSettingsFile(host_.programFolder, host_.portSelectorText());
+    const IspCommand cmd = IspCommandLine(settings, chosenFile);
+    if (cmd.bootloader) {
+        host_.terminal.put(kBootloaderFor, AlertColour);
+        host_.terminal.put(cmd.boardName, PlainColour);
+    }
+    host_.terminal.put(kShownProgram + cmd.shownArguments + "\n\r", InfoColour);
+
+    // The programmer reads the file by its bare name in its working folder. A failed copy would let it
+    // write an older file of that name, or none: so it is reported and the programmer is not run.
+    if (CopyIntoFolder(chosenFile, host_.programFolder) == IspCopyResult::Failed) {
+        host_.dialogs.messageBox(kErrorCaption, copyFailedText(BareFileName(chosenFile)), MsgIcon::Error,
+                                 MsgButtons::Ok);
+    } else {
+        // The caption and the run state come back also when the run ends by an exception.
+        struct RunState {
+            IspFlash& self;
+            explicit RunState(IspFlash& s) : self(s)
+            {
+                self.running_ = true;
+                self.host_.setButtonCaption(IspStopCaption);
+            }
+            ~RunState()
+            {
+                self.running_ = false;
+                self.host_.setButtonCaption(IspIdleCaption);
+            }
+        } state(*this);
+        lastRun_ = RunCapturedProcess(host_.programFolder, cmd.arguments);
+    }
+    // A run cut short by the program's end leaves the port closed, as closing the window did.
+    if (!host_.pump.terminating())
+        host_.connectTerminal();
+}
+
+IspRunResult IspFlash::RunCapturedProcess(const std::string& programFolder, const std::vector<std::string>& arguments)
+{
+    std::string searchPath;
+    if (host_.searchPath) {
+        searchPath = *host_.searchPath;
+    } else if (const char* env = std::getenv("PATH")) {
+        searchPath = env;
+    }
+    const std::optional<std::string> program = FindIspProgrammer(host_.programmerFolders, searchPath);
+    IspRunResult result;
+    ProcessOutcome outcome;
+    if (program) {
+        bool afterCr = false;
+        // Only the error output is shown; the programmer writes everything there.
+        outcome = host_.runner.run({*program, arguments, programFolder},
+                                   [&](ProcessChannel channel, std::string_view bytes) {
+                                       if (channel == ProcessChannel::StandardError)
+                                           host_.terminal.put(WithCarriageReturns(bytes, afterCr), InfoColour);
+                                   });
+    }
+    if (!outcome.started) {
+        host_.dialogs.messageBox(kErrorCaption, kProgrammerMissing, MsgIcon::None, MsgButtons::Ok);
+        return result;
+    }
+    result.started = true;
+    result.stopped = outcome.stopped;
+    result.exitCode = outcome.exitCode;
+    return result;
+}
+
+}  // namespace rq

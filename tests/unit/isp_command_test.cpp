@@ -1,0 +1,330 @@
+// The ISP programmer's command: settings file, chip and fuse choice from the file's path, the argument
+// list that never lets outside text become extra arguments, the program lookup and the HEX copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "main/IspProgrammer.h"
+#include "platform/IniFile.h"
+
+using namespace rq;
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+namespace {
+
+struct TempFolder {
+    fs::path dir;
+    TempFolder()
+    {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("rq_isp_cmd_" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string write(const std::string& name, const std::string& data, bool executable = false) const
+    {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << data;
+        if (executable)
+            fs::permissions(dir / name, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        return path(name);
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+IspSettings Defaults(const std::string& port = "COM3")
+{
+    IspSettings s;
+    s.Port = port;
+    return s;
+}
+
+}  // namespace
+
+// ---- chip and fuse choice from the path ----
+
+struct PathCase {
+    const char* path;
+    const char* chip;  // after "-p"
+    bool bootloader;
+    const char* board;
+    const char* fuses;  // the fuse option text
+};
+
+class IspPathChoice : public ::testing::TestWithParam<PathCase> {};
+
+constexpr const char* kFuseBootMega8 = " -u -U lfuse:w:0x84:m -U hfuse:w:0xda:m ";
+constexpr const char* kFuseBootMega168 = " -u -U lfuse:w:0xe2:m -U hfuse:w:0xdd:m -U efuse:w:0x00:m";
+constexpr const char* kFuseBootOther = " -u -U lfuse:w:0xff:m -U hfuse:w:0xdc:m -U efuse:w:0xfd:m";
+constexpr const char* kFuseFirmware = " -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -U efuse:w:0xfd:m";
+
+TEST_P(IspPathChoice, ChipFusesAndBoard)
+{
+    const PathCase& c = GetParam();
+    const IspCommand cmd = IspCommandLine(Defaults(), c.path);
+    EXPECT_EQ(cmd.bootloader, c.bootloader);
+    EXPECT_EQ(cmd.boardName, c.board);
+    const std::string bare = BareFileName(c.path);
+    EXPECT_EQ(cmd.shownArguments,
+              std::string("-c ponyser -P COM3  -p ") + c.chip + " -U flash:w:" + bare + c.fuses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, IspPathChoice,
+    ::testing::Values(
+        PathCase{"/fw/Gyrobrain_MEGA644P.hex", "m644p", false, "", kFuseFirmware},
+        PathCase{"/fw/Gyrobrain_MEGA644.hex", "m644", false, "", kFuseFirmware},   // MEGA644 alone: default
+        PathCase{"/fw/Torquix_MEGA88.hex", "m8", false, "", kFuseFirmware},        // MEGA88 holds MEGA8
+        PathCase{"/fw/MEGA8/torquix.hex", "m8", false, "", kFuseFirmware},         // a folder counts too
+        PathCase{"/fw/Nordix_MEGA168.hex", "m168", false, "", kFuseFirmware},
+        PathCase{"/fw/gyro_mega644p.hex", "m644", false, "", kFuseFirmware},       // case-sensitive
+        PathCase{"/fw/boot_MEGA644P.hex", "m644p", false, "", kFuseFirmware},      // "boot" is no bootloader
+        PathCase{"/fw/Boot_MEGA644P.hex", "m644p", true, "Gyro-Brain\n\r", kFuseBootOther},
+        PathCase{"/fw/Boot_MEGA644.hex", "m644", true, "Gyro-Brain\n\r", kFuseBootOther},
+        PathCase{"/fw/Boot_MEGA8.hex", "m8", true, "Torquix\n\r", kFuseBootMega8},
+        PathCase{"/fw/Bootloader/MEGA168/nordix.hex", "m168", true, "Nordix\n\r", kFuseBootMega168},
+        // Both chip markers: the tables' first rows win (MEGA8 before MEGA644P and MEGA168).
+        PathCase{"/MEGA644P/Boot_MEGA8.hex", "m8", true, "Torquix\n\r", kFuseBootMega8},
+        PathCase{"/MEGA168/Boot_MEGA8.hex", "m8", true, "Torquix\n\r", kFuseBootMega8}));
+
+// The argument list means what the one-text command means: split at blanks, they are the same.
+TEST_P(IspPathChoice, ArgumentListMatchesTheShownText)
+{
+    IspSettings s = Defaults();
+    s.Parameter = "-B 10 -V";
+    const IspCommand cmd = IspCommandLine(s, GetParam().path);
+    EXPECT_EQ(cmd.arguments, SplitArguments(cmd.shownArguments));
+}
+
+TEST(IspCommandLine, ExactArgumentsForABootloader)
+{
+    const IspCommand cmd = IspCommandLine(Defaults("COM7"), "C:/Rotorquadra/Boot_MEGA644P_V2.hex");
+    EXPECT_EQ(cmd.shownArguments, "-c ponyser -P COM7  -p m644p -U flash:w:Boot_MEGA644P_V2.hex -u -U "
+                                  "lfuse:w:0xff:m -U hfuse:w:0xdc:m -U efuse:w:0xfd:m");
+    EXPECT_EQ(cmd.arguments, (Args{"-c", "ponyser", "-P", "COM7", "-p", "m644p", "-U", "flash:w:Boot_MEGA644P_V2.hex",
+                                   "-u", "-U", "lfuse:w:0xff:m", "-U", "hfuse:w:0xdc:m", "-U", "efuse:w:0xfd:m"}));
+}
+
+TEST(IspCommandLine, OutsideTextNeverBecomesExtraArguments)
+{
+    IspSettings s;
+    s.Programmer = "ponyser -C /tmp/evil.conf";
+    s.Port = "COM1 & calc.exe";
+    const std::string file = "/home/u/my files/Boot MEGA8; rm -rf ~ $(touch x) `id` | y & \"q\" > z.hex";
+    const IspCommand cmd = IspCommandLine(s, file);
+    const std::string bare = "Boot MEGA8; rm -rf ~ $(touch x) `id` | y & \"q\" > z.hex";
+    EXPECT_EQ(cmd.arguments, (Args{"-c", "ponyser -C /tmp/evil.conf", "-P", "COM1 & calc.exe", "-p", "m8", "-U",
+                                   "flash:w:" + bare, "-u", "-U", "lfuse:w:0x84:m", "-U", "hfuse:w:0xda:m"}));
+    // The terminal still shows the text as it stands.
+    EXPECT_NE(cmd.shownArguments.find("flash:w:" + bare + " -u"), std::string::npos);
+}
+
+TEST(IspCommandLine, ParameterBecomesArgumentsBetweenPortAndChip)
+{
+    IspSettings s = Defaults("/dev/ttyUSB0");
+    s.Programmer = "usbasp";
+    s.Parameter = "-B 4 -C \"C:/avr dude/avrdude.conf\"";
+    const IspCommand cmd = IspCommandLine(s, "/x/fw.hex");
+    EXPECT_EQ(cmd.shownArguments, std::string("-c usbasp -P /dev/ttyUSB0 -B 4 -C \"C:/avr dude/avrdude.conf\" -p m644 "
+                                              "-U flash:w:fw.hex") + kFuseFirmware);
+    EXPECT_EQ(Args(cmd.arguments.begin(), cmd.arguments.begin() + 10),
+              (Args{"-c", "usbasp", "-P", "/dev/ttyUSB0", "-B", "4", "-C", "C:/avr dude/avrdude.conf", "-p", "m644"}));
+}
+
+TEST(IspCommandLine, WindowsTextInSettingsAndUtf8FileNames)
+{
+    IspSettings s = Defaults();
+    s.Parameter = "-x gr\xFC\xDF";  // Windows-1252 as the settings file holds it
+    const IspCommand cmd = IspCommandLine(s, "/fw/Gr\xC3\xBC\xC3\x9F_MEGA168.hex");  // UTF-8 path
+    EXPECT_NE(cmd.shownArguments.find("-x gr\xFC\xDF -p m168 -U flash:w:Gr\xFC\xDF_MEGA168.hex"), std::string::npos);
+    EXPECT_EQ(cmd.arguments[5], "gr\xC3\xBC\xC3\x9F");
+    EXPECT_EQ(cmd.arguments[9], "flash:w:Gr\xC3\xBC\xC3\x9F_MEGA168.hex");
+}
+
+// ---- splitting the Parameter text ----
+
+struct SplitCase {
+    const char* text;
+    Args expected;
+};
+
+class IspSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(IspSplit, Arguments)
+{
+    EXPECT_EQ(SplitArguments(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, IspSplit,
+                         ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"-V", {"-V"}},
+                                           SplitCase{"  -B   10\t-V ", {"-B", "10", "-V"}},
+                                           SplitCase{"-C \"/my dir/a.conf\" -v", {"-C", "/my dir/a.conf", "-v"}},
+                                           SplitCase{"-x\"a b\"c", {"-xa bc"}},
+                                           SplitCase{"\"\" -v", {"", "-v"}},
+                                           SplitCase{"-C \"open to the end", {"-C", "open to the end"}},
+                                           SplitCase{"C:\\avr\\ -v", {"C:\\avr\\", "-v"}},
+                                           SplitCase{"a;b|c $(d)", {"a;b|c", "$(d)"}}));
+
+// ---- the settings file ----
+
+TEST(IspSettingsFile, MissingFileGivesTheDefaults)
+{
+    TempFolder t;
+    const IspSettings s = ReadIspSettingsFile(t.dir.string(), "COM4");
+    EXPECT_EQ(s.Programmer, "ponyser");
+    EXPECT_EQ(s.Port, "COM4");
+    EXPECT_EQ(s.Parameter, "");
+}
+
+TEST(IspSettingsFile, AllThreeKeys)
+{
+    TempFolder t;
+    t.write("avrdude_programmer.txt", "[avrdude-config]\r\nProgrammer=usbasp\r\nPort=usb\r\nParameter=-B 10\r\n");
+    const IspSettings s = ReadIspSettingsFile(t.dir.string(), "COM4");
+    EXPECT_EQ(s.Programmer, "usbasp");
+    EXPECT_EQ(s.Port, "usb");
+    EXPECT_EQ(s.Parameter, "-B 10");
+}
+
+struct SettingsCase {
+    const char* text;
+    const char* programmer;
+    const char* port;
+    const char* parameter;
+};
+
+class IspSettingsText : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(IspSettingsText, KeysAndDefaults)
+{
+    const SettingsCase& c = GetParam();
+    const IspSettings s = ReadIspSettings(IniFile(c.text), "COM9");
+    EXPECT_EQ(s.Programmer, c.programmer);
+    EXPECT_EQ(s.Port, c.port);
+    EXPECT_EQ(s.Parameter, c.parameter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IspSettingsText,
+    ::testing::Values(SettingsCase{"", "ponyser", "COM9", ""},
+                      SettingsCase{"[avrdude-config]\nPort=COM2\n", "ponyser", "COM2", ""},
+                      SettingsCase{"[avrdude-config]\nProgrammer=stk500v2\n", "stk500v2", "COM9", ""},
+                      SettingsCase{"[other]\nProgrammer=stk500v2\nPort=COM2\n", "ponyser", "COM9", ""},
+                      // Names compare without regard to case, as in every profile file.
+                      SettingsCase{"[AVRDUDE-Config]\nprogrammer=avrisp\nPORT=COM5\n", "avrisp", "COM5", ""},
+                      // An empty value is a value: the key is there.
+                      SettingsCase{"[avrdude-config]\nParameter=\nPort=\n", "ponyser", "", ""},
+                      // Quotes around a whole value are dropped, as the platform's profile reader does.
+                      SettingsCase{"[avrdude-config]\nParameter=\"-B 10\"\nPort='COM6'\n", "ponyser", "COM6", "-B 10"},
+                      SettingsCase{"[avrdude-config]\nParameter=-C \"a b\"\n", "ponyser", "COM9", "-C \"a b\""}));
+
+TEST(IspSettingsFile, AFolderInPlaceOfTheFileGivesTheDefaults)
+{
+    TempFolder t;
+    fs::create_directories(t.dir / "avrdude_programmer.txt");
+    const IspSettings s = ReadIspSettingsFile(t.dir.string(), "COM4");
+    EXPECT_EQ(s.Programmer, "ponyser");
+    EXPECT_EQ(s.Port, "COM4");
+}
+
+// ---- where the programmer is found ----
+
+TEST(IspProgrammerLookup, ProgramFolderFirstThenSearchPath)
+{
+    TempFolder t;
+    const std::string inBin = t.write(std::string("bin/") + IspProgramFileName, "#!/bin/sh\n", true);
+    const std::string inProgram = t.write(std::string("prog/") + IspProgramFileName, "#!/bin/sh\n", true);
+    const std::string searchPath = "/nonexistent:" + t.path("bin");
+    EXPECT_EQ(FindIspProgrammer({t.path("prog")}, searchPath), inProgram);
+    EXPECT_EQ(FindIspProgrammer({t.path("empty"), t.path("bin")}, ""), inBin);
+    EXPECT_EQ(FindIspProgrammer({t.path("empty")}, searchPath), inBin);
+    EXPECT_EQ(FindIspProgrammer({t.path("empty")}, "/nonexistent"), std::nullopt);
+    EXPECT_EQ(FindIspProgrammer({}, ""), std::nullopt);
+}
+
+#ifndef _WIN32
+TEST(IspProgrammerLookup, SkipsFilesThatCannotRunAndRelativeSearchEntries)
+{
+    TempFolder t;
+    t.write(std::string("prog/") + IspProgramFileName, "not a program", false);
+    fs::create_directories(t.dir / "bin" / IspProgramFileName);  // a folder of that name
+    EXPECT_EQ(FindIspProgrammer({t.path("prog"), t.path("bin")}, ""), std::nullopt);
+
+    // "", "." and relative folders would mean the current folder.
+    const fs::path old = fs::current_path();
+    t.write(std::string("cwd/") + IspProgramFileName, "#!/bin/sh\n", true);
+    fs::current_path(t.dir / "cwd");
+    EXPECT_EQ(FindIspProgrammer({}, "::.:cwd"), std::nullopt);
+    fs::current_path(old);
+}
+#endif
+
+// ---- the copy in the program folder ----
+
+TEST(IspCopy, CopiesAndReplacesAFileOfThatName)
+{
+    TempFolder t;
+    const std::string src = t.write("src dir/Boot MEGA8.hex", ":00000001FF\n");
+    t.write("prog/Boot MEGA8.hex", "old contents that are longer");
+    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::Copied);
+    EXPECT_EQ(t.read("prog/Boot MEGA8.hex"), ":00000001FF\n");
+}
+
+TEST(IspCopy, TheFileAlreadyInTheFolderStaysAsItIs)
+{
+    TempFolder t;
+    const std::string src = t.write("prog/fw.hex", ":00000001FF\n");
+    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::AlreadyThere);
+    EXPECT_EQ(t.read("prog/fw.hex"), ":00000001FF\n");
+}
+
+TEST(IspCopy, MissingSourceOrFolderFails)
+{
+    TempFolder t;
+    fs::create_directories(t.dir / "prog");
+    EXPECT_EQ(CopyIntoFolder(t.path("gone.hex"), t.path("prog")), IspCopyResult::Failed);
+    const std::string src = t.write("fw.hex", "x");
+    EXPECT_EQ(CopyIntoFolder(src, t.path("no such folder")), IspCopyResult::Failed);
+    EXPECT_EQ(CopyIntoFolder(t.dir.string() + "/", t.path("prog")), IspCopyResult::Failed);
+}
+
+#ifndef _WIN32
+TEST(IspCopy, ALinkOfThatNameIsReplacedNotWrittenThrough)
+{
+    TempFolder t;
+    const std::string outside = t.write("outside/precious.txt", "keep me");
+    fs::create_directories(t.dir / "prog");
+    fs::create_symlink(outside, t.dir / "prog" / "fw.hex");
+    const std::string src = t.write("fw.hex", ":00000001FF\n");
+    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::Copied);
+    EXPECT_EQ(t.read("outside/precious.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(t.dir / "prog" / "fw.hex"));
+    EXPECT_EQ(t.read("prog/fw.hex"), ":00000001FF\n");
+}
+#endif
+
+// ---- line ends of the programmer's output ----
+
+TEST(IspOutput, BareLineFeedsGetACarriageReturnAcrossChunks)
+{
+    bool afterCr = false;
+    EXPECT_EQ(WithCarriageReturns("a\nb\r\nc\r", afterCr), "a\r\nb\r\nc\r");
+    EXPECT_EQ(WithCarriageReturns("\n##\n\n", afterCr), "\n##\r\n\r\n");
+    EXPECT_EQ(WithCarriageReturns("", afterCr), "");
+    EXPECT_EQ(WithCarriageReturns("\rx", afterCr), "\rx");
+}
