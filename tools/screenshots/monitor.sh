@@ -11,3 +11,7 @@ for tab in Intervall Motortest Control Scope; do
         "$build/tools/screenshots/rq-screenshot" monitor "$out/monitor-$tab.png" "$tab"
     echo "$out/monitor-$tab.png"
 done
+# The narrowest the window may be.
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+    "$build/tools/screenshots/rq-screenshot" monitor "$out/monitor-narrow.png" Intervall 862
+echo "$out/monitor-narrow.png"

@@ -1,10 +1,12 @@
 // rq-screenshot: renders a window of the tool on test stand-ins into a PNG file.
-//   rq-screenshot monitor OUT.png   the monitor, connected, with display lines and the motor test tab
+//   rq-screenshot monitor OUT.png [TAB [WIDTH]]   the monitor, connected, with display lines, on the
+//                                                 page control's tab TAB, WIDTH pixels wide
 #include <QApplication>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/Windows.h"
@@ -20,7 +22,7 @@ using namespace rq;
 
 namespace {
 
-int ShootMonitor(const char* path, const char* tab)
+int ShootMonitor(const char* path, const char* tab, int width)
 {
     MemorySettings settings;
     ScriptedDialogs dialogs;
@@ -47,6 +49,8 @@ int ShootMonitor(const char* path, const char* tab)
             if (pages->tabText(i) == QString::fromLatin1(tab))
                 pages->setCurrentIndex(i);
     }
+    if (width > 0)
+        monitor.resize(width, monitor.height());
     QApplication::processEvents();
     const bool ok = monitor.grab().save(QString::fromLocal8Bit(path));
     monitor.hide();
@@ -61,7 +65,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "monitor") == 0)
-        return ShootMonitor(argv[2], argc >= 4 ? argv[3] : nullptr);
-    std::fprintf(stderr, "Usage: rq-screenshot monitor OUT.png [TAB]\n");
+        return ShootMonitor(argv[2], argc >= 4 ? argv[3] : nullptr, argc >= 5 ? std::atoi(argv[4]) : 0);
+    std::fprintf(stderr, "Usage: rq-screenshot monitor OUT.png [TAB [WIDTH]]\n");
     return 2;
 }
