@@ -27,6 +27,7 @@ namespace rq {
 namespace {
 
 constexpr const char* ApplicationTitle = "Rotorquadra Tool";
+constexpr const char* PlcApplicationTitle = "Voltrino Downloader"; // the PLC identity's title is ours to choose
 constexpr const char* AnalogTitlePrefix = "Analog";
 constexpr const char* MonitorReplyLetters = "GV0123ADI";
 
@@ -142,7 +143,7 @@ void TFDebug::ConstructionSetUp()
     u.SEAnzahlSPS->setValue(1);
     u.GroupBox4->show();
     u.GroupBox6->show();
-    ctx_.applicationTitle = ApplicationTitle;
+    ctx_.applicationTitle = poll_.DeviceMode == DeviceModePlc ? PlcApplicationTitle : ApplicationTitle;
 }
 
 void TFDebug::RegisterReplyHandlers()

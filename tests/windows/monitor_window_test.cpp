@@ -167,6 +167,20 @@ TEST(MonitorLayout, ConstructionSetsUpTheMulticopterWindow)
     EXPECT_EQ(m.Timer1->interval(), 50);
 }
 
+TEST(MonitorLayout, PlcIdentityShowsItsBannerAndTitle)
+{
+    AppHarness h(Identity::Plc);
+    h.create();
+    EXPECT_EQ(h.ctx.applicationTitle, "Voltrino Downloader");
+    TFDebug& m = h.monitor();
+    m.show();
+    QApplication::processEvents(); // the activation, which paints the captions again
+    EXPECT_EQ(m.displayLine(0).text(), "--=== Voltrino ===--");
+    m.ui().SEAdresse->setValue(2);
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Verbinde mit Voltrino..."));
+    m.BitBtn4->click();
+}
+
 TEST(MonitorLayout, NarrowWindowKeepsTheSettingsButtonAndTabsInside)
 {
     AppHarness h;
