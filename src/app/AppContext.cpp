@@ -4,9 +4,12 @@ namespace rq {
 
 void AppContext::showException(const std::string& what) const
 {
-    if (dialogs)
-        dialogs->messageBox(identity == Identity::Plc ? "Voltrino Downloader" : "Rotorquadra-Tool", what,
-                            MsgIcon::Error, MsgButtons::Ok);
+    if (!dialogs)
+        return;
+    const std::string caption = !applicationTitle.empty()   ? applicationTitle
+                                : identity == Identity::Plc ? "Voltrino Downloader"
+                                                            : "Rotorquadra-Tool";
+    dialogs->messageBox(caption, what, MsgIcon::Error, MsgButtons::Ok);
 }
 
 }  // namespace rq

@@ -31,6 +31,7 @@ struct AppContext {
     EventPump* pump = nullptr;
     std::function<std::unique_ptr<SerialDevice>()> makeSerialDevice;
     std::vector<std::string> arguments;  // command-line arguments after the program name
+    std::string applicationTitle;        // set by the monitor; the caption of the exception display
 
     // The windows, set as they are created; valid until the program ends.
     TFMain* FMain = nullptr;

@@ -1,58 +1,582 @@
 #include "monitor/UDebug.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <span>
 
+#include "main/FrameCodec.h"
 #include "main/UMain.h"
+#include "monitor/DisplayMirror.h"
+#include "monitor/ULink.h"
+#include "params/URQ_Config.h"
+#include "platform/qt/TextCodec.h"
+#include "platform/widgets/ArrowKeyButton.h"
+#include "platform/widgets/LedMatrixLine.h"
+#include "platform/widgets/MotorSlider.h"
+#include "ui_FDebug.h"
 
 namespace rq {
 
-TFDebug::TFDebug(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+namespace {
+
+constexpr const char* ApplicationTitle = "Rotorquadra Tool";
+constexpr const char* PlcApplicationTitle = "Voltrino Downloader"; // the PLC identity's title is ours to choose
+constexpr const char* AnalogTitlePrefix = "Analog";
+constexpr const char* MonitorReplyLetters = "GV0123ADI";
+
+// The group RxD after the set-up: a narrow box with the receive indicator only.
+constexpr int RxDWidth = 28;
+constexpr int RxDHeight = 45;
+
+std::span<const std::uint8_t> Payload(const std::uint8_t* payload)
+{
+    return {payload, FramePayloadSize};
+}
+
+// Spin edits whose value changes only by their arrows (the "typing disabled" ones).
+void DisableTyping(QSpinBox* box)
+{
+    if (auto* edit = box->findChild<QLineEdit*>())
+        edit->setReadOnly(true);
+}
+
+} // namespace
+
+TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), ui_(std::make_unique<Ui::FDebug>()),
+      poll_(ctx.identity == Identity::Plc ? DeviceModePlc : DeviceModeMulticopter)
 {
     ctx_.FDebug = this;
-    setObjectName(QStringLiteral("FDebug"));
-    setWindowTitle(QStringLiteral("Debug"));
-    resize(978, 756);
-    auto* row = new QHBoxLayout(this);
-    BitBtn4 = new QPushButton(QStringLiteral("Controller flashen && Terminal..."), this);
-    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
-    BitBtn5 = new QPushButton(QStringLiteral("Exit"), this);
-    BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
-    row->addStretch();
-    row->addWidget(BitBtn4);
-    row->addWidget(BitBtn5);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFDebug::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFDebug::BitBtn5Click);
+    ui_->setupUi(this);
+    BitBtn4 = ui_->BitBtn4;
+    BitBtn5 = ui_->BitBtn5;
+    designWidth_ = width();
+    designScope_ = ui_->GroupBox2->geometry();
+    designParams_ = ui_->GroupBox6->geometry();
+    designPages_ = ui_->PageControl1->geometry();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(PollTickIntervalMs);
+
+    applyLines(SituationLines(DisplaySituation::Created, poll_.DeviceMode));
+    for (std::uint32_t k = 0; k < poll_.ChannelCount; ++k)
+        SeriesTitles.push_back(AnalogTitlePrefix + std::to_string(k));
+    for (QSpinBox* box : {ui_->SEAnzahlSPS, ui_->REDebugIntervall, ui_->RERemoteDisplayIntervall})
+        DisableTyping(box);
+    ConstructionSetUp();
+
+    Ui::FDebug& u = *ui_;
+    auto guard = [this](auto handler) { return [this, handler](auto&&...) { ctx_.guarded(handler); }; };
+    connect(Timer1, &QTimer::timeout, this, guard([this] { RxSwitch17Click(); }));
+    connect(u.BSync, &QPushButton::clicked, this, guard([this] { BSyncClick(); }));
+    connect(u.BitBtn4, &QPushButton::clicked, this, guard([this] { BitBtn4Click(); }));
+    connect(u.BitBtn5, &QPushButton::clicked, this, guard([this] { BitBtn5Click(); }));
+    connect(u.RQ_WriteParam, &QPushButton::clicked, this, guard([this] { RQ_WriteParamClick(); }));
+    connect(u.CBDebugOut, &QCheckBox::clicked, this, guard([this] { CBDebugOutClick(); }));
+    connect(u.SEAdresse, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int v) { ctx_.guarded([this, v] { SEAdresseChange(v); }); });
+    connect(u.Slider_ALLE, &QAbstractSlider::valueChanged, this,
+            [this](int v) { ctx_.guarded([this, v] { Slider_ALLEChange(v); }); });
+    const std::array<QToolButton*, 16> switches{
+        u.RxSwitch17, u.RxSwitch18, u.RxSwitch19, u.RxSwitch20, u.RxSwitch21, u.RxSwitch22, u.RxSwitch23, u.RxSwitch24,
+        u.RxSwitch25, u.RxSwitch26, u.RxSwitch27, u.RxSwitch28, u.RxSwitch29, u.RxSwitch30, u.RxSwitch31, u.RxSwitch32};
+    for (QToolButton* s : switches)
+        connect(s, &QToolButton::toggled, this, guard([this] { RxSwitch17Click(); }));
+    for (ArrowKeyButton* key : {u.BTaste1, u.BTaste2, u.BTaste3, u.BTaste4})
+        key->installEventFilter(this);
+
+    RegisterReplyHandlers();
 }
+
+TFDebug::~TFDebug()
+{
+    if (ctx_.FMain) {
+        FrameReader& reader = ctx_.FMain->Reader();
+        for (const char* l = MonitorReplyLetters; *l; ++l)
+            reader.SetHandler(*l, nullptr);
+        reader.OnLinkAlive = nullptr;
+    }
+    if (ctx_.FDebug == this)
+        ctx_.FDebug = nullptr;
+}
+
+void TFDebug::ConstructionSetUp()
+{
+    // The identity set-up. The PLC identity runs it too until its own controls are built; the
+    // controls it hides stay in the layout for that.
+    Ui::FDebug& u = *ui_;
+    u.RBAnalog->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{u.RBAnalog, u.RBDigital, u.GroupBox1, u.GB_DBDigitalOut,
+                                                      u.TabInput, u.SEAdresse, u.Label14})
+        w->hide();
+
+    u.PageControl1->setCurrentWidget(u.TabSheet1);
+    for (QWidget* page : {u.TabSheet2, u.TabSheet3, u.TabSheet5})
+        u.PageControl1->setTabVisible(u.PageControl1->indexOf(page), false);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{u.BitBtn1, u.SEAnzahlSPS, u.Label18, u.Label17})
+        w->hide();
+    u.Label15->setText(QStringLiteral("Analogdaten:"));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{u.BTempWert1, u.BTempWert2, u.BTempWert3, u.BTempWert4,
+                                                      u.BTimeWert1, u.BTimeWert2, u.BTimeWert3, u.BTimeWert4})
+        w->hide();
+
+    // The value area over the full height of the panel, the receive indicator right of it.
+    u.GroupBox3->setGeometry(u.GroupBox3->x(), u.GroupBox1->y(), u.GroupBox3->width(),
+                             u.GB_DBAnalogOut->y() + u.GB_DBAnalogOut->height());
+    u.RxD->setGeometry(u.GroupBox3->x() + u.GroupBox3->width(), u.RxD->y(), RxDWidth, RxDHeight);
+    u.RxD->setTitle(QString());
+    u.LRxDaten->setGeometry(2, 15, u.RxD->width() - 4, u.LRxDaten->height());
+    for (QWidget* w : {u.Label6, u.Label7, u.Label8, u.Label9})
+        w->hide();
+    u.Panel4->setGeometry(5, 20, u.GroupBox3->width() - 10, u.Panel4->height() + 3);
+
+    u.SEAdresse->setValue(0);
+    u.SEAnzahlSPS->setValue(1);
+    u.GroupBox4->show();
+    u.GroupBox6->show();
+    ctx_.applicationTitle = poll_.DeviceMode == DeviceModePlc ? PlcApplicationTitle : ApplicationTitle;
+}
+
+void TFDebug::RegisterReplyHandlers()
+{
+    if (!ctx_.FMain)
+        return;
+    FrameReader& reader = ctx_.FMain->Reader();
+    reader.SetHandler('G', [this](std::uint8_t, const std::uint8_t*) { ReceiveDebugAck(); });
+    for (const char l : {'0', '1', '2', '3'})
+        reader.SetHandler(l, [this](std::uint8_t line, const std::uint8_t* p) { ReceiveDisplayLine(line, p); });
+    reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
+        // The chart's scope step comes first here while ScopeRunning is set.
+        ReceiveDebugData(p);
+    });
+    reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) { ReceiveChannelName(index, p); });
+    reader.SetHandler('V', [this](std::uint8_t, const std::uint8_t* p) { ReceiveVersion(p); });
+    reader.SetHandler('I', [this](std::uint8_t, const std::uint8_t* p) { ShowProgramStatus(p); });
+    reader.OnLinkAlive = [this] { poll_.KeepLinkAlive(); };
+}
+
+// ---- controls in and out ----
+
+void TFDebug::readControls()
+{
+    const Ui::FDebug& u = *ui_;
+    PollControls& c = poll_.controls;
+    c.SEAdresse = u.SEAdresse->value();
+    c.SEAnzahlSPS = u.SEAnzahlSPS->value();
+    c.REDebugIntervall = u.REDebugIntervall->value();
+    c.RERemoteDisplayIntervall = u.RERemoteDisplayIntervall->value();
+    const std::array<const QToolButton*, 16> switches{
+        u.RxSwitch17, u.RxSwitch18, u.RxSwitch19, u.RxSwitch20, u.RxSwitch21, u.RxSwitch22, u.RxSwitch23, u.RxSwitch24,
+        u.RxSwitch25, u.RxSwitch26, u.RxSwitch27, u.RxSwitch28, u.RxSwitch29, u.RxSwitch30, u.RxSwitch31, u.RxSwitch32};
+    c.RxSwitches = 0;
+    for (std::size_t j = 0; j < switches.size(); ++j)
+        if (switches[j]->isChecked())
+            c.RxSwitches = static_cast<std::uint16_t>(c.RxSwitches | (1u << j));
+    c.An = {u.An0->value(), u.An1->value(), u.An2->value(), u.An3->value(),
+            u.An4->value(), u.An5->value(), u.An6->value(), u.An7->value()};
+    c.ChkMotorTest = u.ChkMotorTest->isChecked();
+    c.MotorSliders = {u.Slider_Vorne->value(), u.Slider_Hinten->value(), u.Slider_Links->value(),
+                      u.Slider_Rechts->value()};
+    c.ParamWindowVisible = ctx_.FRQ_Config && ctx_.FRQ_Config->isVisible();
+}
+
+void TFDebug::send(const MonitorRequest& r)
+{
+    if (!ctx_.FMain)
+        return;
+    static constexpr std::array<std::uint8_t, 3> NoPayload{};
+    const std::uint8_t* data = r.data.empty() ? NoPayload.data() : r.data.data();
+    ctx_.FMain->SendFrame(r.command, r.address, static_cast<unsigned>(r.length), data);
+}
+
+void TFDebug::send(const std::vector<MonitorRequest>& requests)
+{
+    for (const MonitorRequest& r : requests)
+        send(r);
+}
+
+void TFDebug::finishTick(const TickResult& result)
+{
+    // The poll state has already changed; the controls follow it before the frames go out, because
+    // replies handled while a frame is written may change the link again.
+    if (result.link)
+        applyLink(*result.link);
+    send(result.frames);
+}
+
+void TFDebug::applyLink(const LinkView& view)
+{
+    Ui::FDebug& u = *ui_;
+    u.CBDebugOut->setChecked(view.connected);
+    u.PDisplay->setEnabled(view.connected);
+    if (view.resetControls) {
+        u.GB_DBAnalogOut->hide();
+        u.GB_DBDigitalOut->hide();
+        u.LUhrzeit->setText(toQString(ClockUnknownText));
+    }
+    if (view.lines)
+        applyLines(*view.lines);
+    if (view.caption)
+        setWindowTitle(toQString(*view.caption));
+}
+
+void TFDebug::applyLines(const DisplayLines& lines)
+{
+    for (std::size_t i = 0; i < DisplayLineCount; ++i)
+        displayLine(static_cast<int>(i)).setText(lines[i]);
+}
+
+LedMatrixLine& TFDebug::displayLine(int index) const
+{
+    LedMatrixLine* lines[] = {ui_->LCD_Zeile1, ui_->LCD_Zeile2, ui_->LCD_Zeile3, ui_->LCD_Zeile4};
+    return *lines[std::clamp(index, 0, 3)];
+}
+
+void TFDebug::setLine(int index, std::string_view text)
+{
+    if (index >= 0 && static_cast<std::size_t>(index) < DisplayLineCount)
+        displayLine(index).setText(std::string(text));
+}
+
+void TFDebug::applyProgramStatus(const ProgramStatusView& view)
+{
+    Ui::FDebug& u = *ui_;
+    u.LStepStatus->setText(toQString(view.text));
+    if (view.pressed == StepButton::Run)
+        u.BStepRun->setChecked(true);
+    else if (view.pressed == StepButton::Stop)
+        u.BStepStop->setChecked(true);
+    if (view.repaintNow)
+        u.LStepStatus->repaint();
+}
+
+// ---- showing and closing ----
 
 void TFDebug::ShowModal()
 {
-    ReturnToTerminal = 0;
     exec();
 }
 
-void TFDebug::BitBtn4Click()
+void TFDebug::showEvent(QShowEvent* e)
 {
-    ReturnToTerminal = 1;
-    close();
+    // Qt sends this before the window appears, so the restored position applies at once.
+    if (!e->spontaneous())
+        ctx_.guarded([this] {
+            restoreSettings();
+            FormShow();
+        });
+    QDialog::showEvent(e);
 }
 
-void TFDebug::BitBtn5Click() { close(); }
+void TFDebug::FormShow()
+{
+    FormPaint();
+    Timer1->start();
+    applyLines(poll_.FormShow().lines);
+}
+
+void TFDebug::FormPaint()
+{
+    // The chart's first-paint set-up and its colour rule run here before the captions.
+    if (!ctx_.FMain)
+        return;
+    const QString caption = ctx_.FMain->windowTitle();
+    ui_->LVersion->setText(caption);
+    setWindowTitle(caption);
+}
+
+void TFDebug::changeEvent(QEvent* e)
+{
+    // Qt repaints far more often than the window is uncovered, which would wipe the caption's
+    // read-outs at once; the paint handler runs on showing and on activation.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        ctx_.guarded([this] { FormPaint(); });
+    QDialog::changeEvent(e);
+}
 
 void TFDebug::done(int result)
 {
-    FormClose();
+    // Every way of closing (the buttons, the window's close box) ends here; a second close while
+    // this one waits is dropped.
+    if (closing_)
+        return;
+    closing_ = true;
+    ctx_.guarded([this] {
+        FormCloseQuery();
+        storeSettings();
+        FormClose();
+    });
+    closing_ = false;
     QDialog::done(result);
+}
+
+void TFDebug::FormCloseQuery()
+{
+    // The chart stores its visible-series mask into settings_.ActiveSeries here.
+    readControls();
+    send(poll_.FormCloseQuery());
 }
 
 void TFDebug::FormClose()
 {
+    if (ctx_.FLink && ctx_.FLink->isVisible())
+        ctx_.FLink->close();
+    Timer1->stop();
+    readControls();
+    const CloseResult closing = poll_.FormClose();
+    applyLink(closing.link);
+    send(closing.frames);
+    ctx_.pump->delay(CloseSettleDelayMs);
+    const bool closeMain = poll_.FinishClose();
     if (!ctx_.FMain)
         return;
     if (ctx_.FMain->CBCloseComportChecked())
         ctx_.FMain->DisconnectTerminal();
-    if (!ReturnToTerminal)
+    if (closeMain)
         ctx_.FMain->close();
 }
 
-}  // namespace rq
+void TFDebug::keyPressEvent(QKeyEvent* e)
+{
+    // The monitor has no cancel button: Escape does not close it (closing it ends the program).
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- the poll and the link ----
+
+void TFDebug::RxSwitch17Click()
+{
+    readControls();
+    finishTick(poll_.RxSwitch17Click());
+}
+
+void TFDebug::BSyncClick()
+{
+    readControls();
+    send(poll_.BSyncClick());
+}
+
+void TFDebug::ReceiveDebugAck()
+{
+    applyLink(poll_.ReceiveDebugAck());
+}
+
+void TFDebug::ShowNoConnection()
+{
+    applyLink(poll_.ShowNoConnection());
+}
+
+void TFDebug::CBDebugOutClick()
+{
+    ui_->PDisplay->setEnabled(true);
+}
+
+void TFDebug::SEAdresseChange(int value)
+{
+    Timer1->stop();
+    readControls();
+    const AddressChangeResult change = poll_.SEAdresseChange(value);
+    applyLink(change.link);
+    send(change.frames);
+    Timer1->start();
+}
+
+void TFDebug::BitBtn4Click()
+{
+    poll_.BitBtn4Click();
+    close();
+}
+
+void TFDebug::BitBtn5Click()
+{
+    close();
+}
+
+void TFDebug::RQ_WriteParamClick()
+{
+    // The parameter window starts Timer1 again when it is shown.
+    Timer1->stop();
+    ctx_.pump->delay(SettingsOpenDelayMs);
+    if (ctx_.FRQ_Config)
+        ctx_.FRQ_Config->exec();
+}
+
+// ---- keys and motor test ----
+
+bool TFDebug::eventFilter(QObject* watched, QEvent* e)
+{
+    // The display keys act on mouse down and mouse up, like the device's keys; a double click's
+    // second press counts as a press.
+    const QEvent::Type type = e->type();
+    auto* key = qobject_cast<ArrowKeyButton*>(watched);
+    if (key && key->isEnabled()) {
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            ctx_.guarded([this, key] { BTaste1MouseDown(key); });
+        else if (type == QEvent::MouseButtonRelease)
+            ctx_.guarded([this, key] { BTaste1MouseUp(key); });
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TFDebug::BTaste1MouseDown(QObject* sender)
+{
+    readControls();
+    finishTick(poll_.BTaste1MouseDown(sender->property("Tag").toInt()));
+}
+
+void TFDebug::BTaste1MouseUp(QObject* sender)
+{
+    readControls();
+    finishTick(poll_.BTaste1MouseUp(sender->property("Tag").toInt()));
+}
+
+void TFDebug::Slider_ALLEChange(int position)
+{
+    const auto motors = poll_.Slider_ALLEChange(position);
+    Ui::FDebug& u = *ui_;
+    MotorSlider* sliders[] = {u.Slider_Vorne, u.Slider_Hinten, u.Slider_Links, u.Slider_Rechts};
+    for (std::size_t m = 0; m < MotorCount; ++m)
+        sliders[m]->setValue(motors[m]);
+}
+
+// ---- replies ----
+
+void TFDebug::ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload)
+{
+    if (const auto update = rq::ReceiveDisplayLine(line, Payload(payload)))
+        setLine(static_cast<int>(update->line), update->text);
+}
+
+void TFDebug::ReceiveDebugData(const std::uint8_t* payload)
+{
+    // The value labels and the chart's samples (DebugDataResult::labels and ::values) are the chart's.
+    const DebugDataResult result = replies_.ReceiveDebugData(Payload(payload), ValuePage);
+    applyProgramStatus(result.status);
+    ui_->LRxDaten->setText(QString(QChar::fromLatin1(result.activity)));
+}
+
+void TFDebug::ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload)
+{
+    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), SeriesTitles.size());
+    setWindowTitle(toQString(result.caption));
+    // The chart's series titles, name labels and series list follow these titles.
+    if (result.title)
+        SeriesTitles[index] = *result.title;
+}
+
+void TFDebug::ReceiveVersion(const std::uint8_t* payload)
+{
+    const VersionResult result = replies_.ReceiveVersion(Payload(payload));
+    if (result.frame)
+        send(*result.frame);
+    if (result.stopPoll)
+        Timer1->stop();
+    ui_->RQ_WriteParam->setEnabled(result.settingsEnabled);
+    if (result.warning)
+        ctx_.dialogs->messageBox(result.warning->caption, result.warning->text, result.warning->icon,
+                                 result.warning->buttons);
+}
+
+void TFDebug::ShowProgramStatus(const std::uint8_t* payload)
+{
+    applyProgramStatus(MonitorReplies::ShowProgramStatus(Payload(payload)));
+}
+
+// ---- settings of section "Debug" ----
+
+DebugSettings TFDebug::settingsFromControls() const
+{
+    const Ui::FDebug& u = *ui_;
+    DebugSettings s = settings_;
+    s.SEAnzahlPunkte_Value = u.SEAnzahlPunkte->value();
+    s.REDebugIntervall_Value = u.REDebugIntervall->value();
+    s.RERemoteDisplayIntervall_Value = u.RERemoteDisplayIntervall->value();
+    s.RBAnalog_Checked = u.RBAnalog->isChecked();
+    s.RBDigital_Checked = u.RBDigital->isChecked();
+    s.SEAdresse_Value = u.SEAdresse->value();
+    s.SEAnzahlSPS_Value = u.SEAnzahlSPS->value();
+    s.An4_Value = u.An4->value();
+    s.An5_Value = u.An5->value();
+    s.An6_Value = u.An6->value();
+    s.An7_Value = u.An7->value();
+    return s;
+}
+
+void TFDebug::applySettings(const DebugSettings& s)
+{
+    settings_ = s;
+    Ui::FDebug& u = *ui_;
+    u.SEAnzahlPunkte->setValue(s.SEAnzahlPunkte_Value);
+    u.REDebugIntervall->setValue(s.REDebugIntervall_Value);
+    u.RERemoteDisplayIntervall->setValue(s.RERemoteDisplayIntervall_Value);
+    // One of the two radio buttons stays checked; "Analog-Ein" wins when both are stored as set.
+    if (s.RBDigital_Checked)
+        u.RBDigital->setChecked(true);
+    if (s.RBAnalog_Checked)
+        u.RBAnalog->setChecked(true);
+    u.SEAdresse->setValue(s.SEAdresse_Value); // a changed address runs SEAdresseChange, as any change does
+    u.SEAnzahlSPS->setValue(s.SEAnzahlSPS_Value);
+    u.An4->setValue(s.An4_Value);
+    u.An5->setValue(s.An5_Value);
+    u.An6->setValue(s.An6_Value);
+    u.An7->setValue(s.An7_Value);
+
+    if (s.Left >= 0 && s.Top >= 0) {
+        move(s.Left, s.Top);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->availableGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+    const QString address = toQString(s.WebAddress);
+    u.LWebLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                            .arg(toQString(WebLinkTarget(s.WebAddress)).toHtmlEscaped(), address.toHtmlEscaped()));
+}
+
+void TFDebug::restoreSettings()
+{
+    DebugSettings s = settingsFromControls();
+    s.load(*ctx_.settings);
+    applySettings(s);
+}
+
+void TFDebug::storeSettings()
+{
+    settings_ = settingsFromControls();
+    settings_.Left = x();
+    settings_.Top = y();
+    settings_.save(*ctx_.settings);
+}
+
+// ---- geometry ----
+
+void TFDebug::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    anchorRightColumn();
+}
+
+void TFDebug::anchorRightColumn()
+{
+    // Below the layout width the scope group, the parameter group and the page control share the
+    // loss, so that "Settings..." and the tabs stay inside the window; above it they keep their size.
+    const int loss = std::min(0, width() - designWidth_);
+    Ui::FDebug& u = *ui_;
+    u.GroupBox2->setGeometry(designScope_.adjusted(0, 0, loss / 2, 0));
+    u.GroupBox6->setGeometry(designParams_.adjusted(loss / 2, 0, loss, 0));
+    u.PageControl1->setGeometry(designPages_.adjusted(0, 0, loss, 0));
+}
+
+} // namespace rq

@@ -41,6 +41,7 @@ TEST(PtyEndToEnd, DeviceTextReachesTheTerminalAndKeysReachTheDevice)
     }));
     EXPECT_TRUE(test::TerminalHasColour(a.h.main().ComTerminal1(), "Hello", PlainColour));
 
+    a.pty.receive();  // what the monitor sent while it was open and when it closed
     a.h.main().ComTerminal1().setFocus();
     QTest::keyClicks(&a.h.main().ComTerminal1(), "ab");
     QTest::keyClick(&a.h.main().ComTerminal1(), Qt::Key_Return);

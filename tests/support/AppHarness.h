@@ -76,6 +76,30 @@ struct AppHarness {
         main().show();
         return waitFor([this] { return main().FirstPaintPending == 0 && !monitor().isVisible(); });
     }
+
+    // Shows the main window and runs scenario inside the monitor's modal loop, which the first show
+    // opens; afterwards leaves the monitor through "Controller flashen && Terminal..." unless the
+    // scenario closed it. False when the monitor never opened or did not close.
+    bool runWithMonitor(const std::function<void()>& scenario, int timeoutMs = 60000)
+    {
+        bool ran = false;
+        auto* watcher = new QTimer(&main());
+        QObject::connect(watcher, &QTimer::timeout, [this, watcher, scenario, &ran] {
+            if (!monitor().isVisible())
+                return;
+            watcher->stop();
+            ran = true;
+            scenario();
+            if (monitor().isVisible())
+                monitor().BitBtn4->click();
+        });
+        watcher->start(5);
+        main().show();
+        const bool closed =
+            waitFor([this, &ran] { return ran && main().FirstPaintPending == 0 && !monitor().isVisible(); }, timeoutMs);
+        delete watcher;
+        return closed;
+    }
 };
 
 }  // namespace rq::test

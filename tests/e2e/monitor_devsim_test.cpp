@@ -1,0 +1,87 @@
+// The real program against rq-devsim over a pseudo-terminal: the monitor connects, mirrors the
+// controller's display, presses its keys, falls back when the controller goes silent and reconnects.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/qt/QtSerialDevice.h"
+#include "platform/widgets/ArrowKeyButton.h"
+#include "platform/widgets/LedMatrixLine.h"
+#include "support/AppHarness.h"
+#include "support/DevsimProcess.h"
+#include "ui_FDebug.h"
+
+using namespace rq;
+using rq::test::AppHarness;
+
+namespace {
+
+std::string Padded(std::string s)
+{
+    s.resize(20, ' ');
+    return s;
+}
+
+} // namespace
+
+TEST(MonitorDevsim, ConnectsMirrorsTheDisplayFallsBackWhenSilentAndReconnects)
+{
+    test::DevsimProcess sim({"--free-text", "0"});
+    ASSERT_TRUE(sim.ok());
+    AppHarness h;
+    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
+    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.create();
+
+    // What the simulated controller shows, through the display's character mapping (0xDF is the
+    // degree sign, 0xEF o with diaeresis).
+    const std::string device[4] = {Padded("Gyro-Brain V1.74"), Padded("Akku 11.8V Temp 23\xB0"), Padded("Taste: -"),
+                                   Padded("Set 1  H\xF6he 0m")};
+    bool finished = false;
+    ASSERT_TRUE(h.runWithMonitor([&] {
+        TFDebug& m = h.monitor();
+        Ui::FDebug& u = m.ui();
+        auto line = [&m](int i) { return m.displayLine(i).text(); };
+        auto showsDevice = [&] {
+            for (int i = 0; i < 4; ++i)
+                if (line(i) != device[i])
+                    return false;
+            return true;
+        };
+
+        ASSERT_TRUE(AppHarness::waitFor([&] { return u.PDisplay->isEnabled(); }));
+        EXPECT_TRUE(u.CBDebugOut->isChecked());
+        ASSERT_TRUE(AppHarness::waitFor(showsDevice)) << line(0) << "|" << line(1) << "|" << line(2) << "|" << line(3);
+
+        // The version is compatible and the 32 channel names arrive; debug data turns the indicator.
+        ASSERT_TRUE(AppHarness::waitFor([&] { return !m.poll().NamesWanted; }));
+        EXPECT_TRUE(m.poll().VersionKnown);
+        EXPECT_TRUE(u.RQ_WriteParam->isEnabled());
+        EXPECT_EQ(m.SeriesTitles[0], "Nick");
+        EXPECT_EQ(m.SeriesTitles[31], "An7");
+        EXPECT_FALSE(u.LRxDaten->text().isEmpty());
+        EXPECT_TRUE(h.dialogs.boxes.empty());
+
+        // The up key reaches the controller, which names it on its display.
+        QTest::mousePress(u.BTaste4, Qt::LeftButton);
+        EXPECT_TRUE(AppHarness::waitFor([&] { return line(2) == Padded("Taste: hoch"); }));
+        QTest::mouseRelease(u.BTaste4, Qt::LeftButton);
+
+        // Silent for about six seconds: no connection, then the connect request again.
+        sim.pause();
+        const bool lost = AppHarness::waitFor([&] { return line(2) == "  Keine Verbindung  "; }, 15000);
+        EXPECT_TRUE(lost);
+        EXPECT_FALSE(u.PDisplay->isEnabled());
+        EXPECT_EQ(line(0), "--= Rotorquadra  =--");
+        EXPECT_EQ(line(1), "");
+        EXPECT_EQ(line(3), "");
+        sim.resume();
+        ASSERT_TRUE(lost);
+
+        EXPECT_TRUE(AppHarness::waitFor([&] { return u.PDisplay->isEnabled() && line(0) == device[0]; }));
+        finished = true;
+    }));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(h.main().isVisible()); // left through "Controller flashen && Terminal..."
+}
