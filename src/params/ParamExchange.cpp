@@ -14,7 +14,7 @@ ParamRequest Request(std::uint8_t command, const std::uint8_t* bytes, std::size_
     r.data.resize((length + 2) / 3 * 3, 0);
     return r;
 }
-}  // namespace
+} // namespace
 
 ParamRequest ReadParamSetRequest(std::uint8_t set)
 {
@@ -25,9 +25,8 @@ ParamWrite WriteParamSetRequest(int set, const ParamSetRecord& record)
 {
     ParamWrite w;
     if (set <= 0) {
-        w.refusal = ParamMessage{"FEHLER",
-                                 "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!",
-                                 MsgIcon::Error};
+        w.refusal = ParamMessage{
+            "FEHLER", "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!", MsgIcon::Error};
         return w;
     }
     if (set > ParamSetCount)
@@ -57,4 +56,4 @@ std::array<std::int16_t, RxChannelCount> DecodeRxChannels(const std::uint8_t* pa
     return v;
 }
 
-}  // namespace rq
+} // namespace rq

@@ -10,10 +10,10 @@
 
 namespace rq {
 
-inline constexpr int ParamSetCount = 5;               // sets 1..5 can be read and written
-inline constexpr std::uint8_t CurrentParamSet = 255;  // asks for the set the controller uses now
-inline constexpr int ParamReadTimeoutMs = 1000;       // a read without reply then shows its error
-inline constexpr int ParamRequestWaitMs = 100;        // waits before and after each request
+inline constexpr int ParamSetCount = 5;              // sets 1..5 can be read and written
+inline constexpr std::uint8_t CurrentParamSet = 255; // asks for the set the controller uses now
+inline constexpr int ParamReadTimeoutMs = 1000;      // a read without reply then shows its error
+inline constexpr int ParamRequestWaitMs = 100;       // waits before and after each request
 inline constexpr std::size_t RxChannelCount = 8;
 
 // One request: command letter and payload; data holds whole 3-byte groups, completed with zeros.
@@ -44,4 +44,4 @@ void TakeParamSet(const std::uint8_t* payload, ParamSetRecord& record);
 // The eight receiver channels of a "4" reply: signed 16-bit values, low byte first, from byte 2.
 std::array<std::int16_t, RxChannelCount> DecodeRxChannels(const std::uint8_t* payload);
 
-}  // namespace rq
+} // namespace rq

@@ -65,7 +65,7 @@ QLabel* RowLabel(QWidget* page, const QString& text, int x, int y, int width, co
     return l;
 }
 
-}  // namespace
+} // namespace
 
 TFRQ_Config::TFRQ_Config(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), ui_(std::make_unique<Ui::FRQ_Config>())
@@ -128,9 +128,8 @@ TFRQ_Config::TFRQ_Config(AppContext& ctx, QWidget* parent)
         FrameReader& reader = ctx_.FMain->Reader();
         reader.SetHandler('4', [this](std::uint8_t, const std::uint8_t* payload) { ReceiveRxChannels(payload); });
         for (char letter = 'L'; letter <= 'P'; ++letter)
-            reader.SetHandler(letter, [this](std::uint8_t set, const std::uint8_t* payload) {
-                ParamSetArrived(set, payload);
-            });
+            reader.SetHandler(letter,
+                              [this](std::uint8_t set, const std::uint8_t* payload) { ParamSetArrived(set, payload); });
     }
 }
 
@@ -151,7 +150,7 @@ void TFRQ_Config::buildValueBoxes()
     for (int i = 0; i < ui_->PageControl1->count(); ++i)
         pages[ui_->PageControl1->tabText(i)] = ui_->PageControl1->widget(i);
 
-    std::map<QWidget*, int> rows;  // next free row per page
+    std::map<QWidget*, int> rows; // next free row per page
     auto place = [&](std::size_t i, QWidget* page) {
         const ParamControlEntry& e = ParamControlTable::Entries()[i];
         const QString name = QString::fromLatin1(e.box.data(), static_cast<int>(e.box.size()));
@@ -176,9 +175,9 @@ void TFRQ_Config::buildValueBoxes()
     const auto& entries = ParamControlTable::Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto page = pages.find(LayoutText(entries[i].page));
-        const bool signalLost = entries[i].page == SignalLostPage &&
-                                std::find(SignalLostBoxes.begin(), SignalLostBoxes.end(), entries[i].box) !=
-                                    SignalLostBoxes.end();
+        const bool signalLost =
+            entries[i].page == SignalLostPage &&
+            std::find(SignalLostBoxes.begin(), SignalLostBoxes.end(), entries[i].box) != SignalLostBoxes.end();
         if (page == pages.end() || signalLost)
             continue;
         place(i, page->second);
@@ -245,8 +244,8 @@ ParamControlValues TFRQ_Config::readControls() const
     const Ui::FRQ_Config& u = *ui_;
     ParamControlValues v;
     for (std::size_t i = 0; i < ChannelSpinNames.size(); ++i)
-        if (const auto* s = findChild<QSpinBox*>(QString::fromLatin1(ChannelSpinNames[i].data(),
-                                                                     static_cast<int>(ChannelSpinNames[i].size()))))
+        if (const auto* s = findChild<QSpinBox*>(
+                QString::fromLatin1(ChannelSpinNames[i].data(), static_cast<int>(ChannelSpinNames[i].size()))))
             v.channels[i] = s->value();
     for (int i = 0; i < 8; ++i)
         v.globalConfig[static_cast<std::size_t>(i)] = u.CBGlobalConfig->isItemChecked(i);
@@ -271,8 +270,8 @@ void TFRQ_Config::writeControls(const ParamControlValues& v)
     const bool was = writing_;
     writing_ = true;
     for (std::size_t i = 0; i < ChannelSpinNames.size(); ++i)
-        if (auto* s = findChild<QSpinBox*>(QString::fromLatin1(ChannelSpinNames[i].data(),
-                                                               static_cast<int>(ChannelSpinNames[i].size()))))
+        if (auto* s = findChild<QSpinBox*>(
+                QString::fromLatin1(ChannelSpinNames[i].data(), static_cast<int>(ChannelSpinNames[i].size()))))
             s->setValue(ClampChannel(v.channels[i]));
     for (int i = 0; i < 8; ++i)
         u.CBGlobalConfig->setItemChecked(i, v.globalConfig[static_cast<std::size_t>(i)]);
@@ -510,8 +509,10 @@ bool TFRQ_Config::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Enter:
         case Qt::Key_Escape:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return false;
-        default: break;
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            break;
         }
         if (key->text().isEmpty())
             return false;
@@ -540,4 +541,4 @@ bool TFRQ_Config::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-}  // namespace rq
+} // namespace rq

@@ -33,7 +33,7 @@ public:
     ValueComboBox* box(std::size_t entry) const { return boxes_[entry]; }
     // The set the window holds (ParamSetRecord).
     const ParamSetRecord& record() const { return record_; }
-    QTimer* Timer1 = nullptr;  // the read time-out
+    QTimer* Timer1 = nullptr; // the read time-out
 
     // Frame dispatch: "4" and "L".."P" (set = letter - "K").
     void ReceiveRxChannels(const std::uint8_t* payload);
@@ -80,9 +80,9 @@ private:
     ParamSetRecord record_;
     std::array<ValueComboBox*, ParamControlTable::Count> boxes_{};
     std::array<ArrowIndicator*, 4> loops_{};
-    std::array<UserLed*, 8> j16_{};  // bit 0..7
+    std::array<UserLed*, 8> j16_{}; // bit 0..7
     std::array<UserLed*, 8> j17_{};
-    bool writing_ = false;  // controls are being set from values: no change handlers
+    bool writing_ = false; // controls are being set from values: no change handlers
 };
 
-}  // namespace rq
+} // namespace rq

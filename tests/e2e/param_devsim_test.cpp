@@ -20,7 +20,7 @@ using rq::test::AppHarness;
 
 namespace {
 
-constexpr std::size_t SchubMax = 10;  // CBSchubMax, record byte 19
+constexpr std::size_t SchubMax = 10; // CBSchubMax, record byte 19
 
 struct ParamDevsim : ::testing::Test {
     test::DevsimProcess sim{{"--free-text", "0"}};
@@ -102,8 +102,8 @@ TEST_F(ParamDevsim, ASetTravelsControllerWindowFileWindowControllerWithEveryByte
     const ParamSetRecord& back = w().record();
     for (std::size_t i = 0; i < ParamSetRecord::Size; ++i)
         EXPECT_EQ(back[i], asRead[i]) << "byte " << i;
-    EXPECT_EQ(back[70], 0x42);  // set 2's, not set 5's
+    EXPECT_EQ(back[70], 0x42); // set 2's, not set 5's
     EXPECT_TRUE(h.dialogs.boxes.empty());
 }
 
-}  // namespace
+} // namespace

@@ -43,8 +43,7 @@ TEST(ParamExchange, TheDefaultSetIsRefusedAndNoSetBeyondFiveIsWritten)
         EXPECT_FALSE(w.request);
         ASSERT_TRUE(w.refusal);
         EXPECT_EQ(w.refusal->caption, "FEHLER");
-        EXPECT_EQ(w.refusal->text,
-                  "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
+        EXPECT_EQ(w.refusal->text, "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
         EXPECT_EQ(w.refusal->icon, MsgIcon::Error);
     }
     // "k" + 6 would be the read request "q".
@@ -64,7 +63,7 @@ TEST(ParamExchange, ReadTimeoutMessage)
 TEST(ParamExchange, ReceiverChannelsAreSignedLowByteFirstFromByteTwo)
 {
     std::vector<std::uint8_t> payload(18, 0);
-    payload[0] = 0x7F;  // bytes 0..1 are not channels
+    payload[0] = 0x7F; // bytes 0..1 are not channels
     payload[1] = 0x7F;
     const std::uint8_t channels[] = {0x64, 0x00, 0x9C, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0x80, 0x00, 0x7F, 0xFF};
     std::copy(std::begin(channels), std::end(channels), payload.begin() + 2);

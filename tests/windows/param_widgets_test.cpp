@@ -71,7 +71,7 @@ TEST(SpectrumBars, PositionsAreClampedAndLightSegmentsFromTheBottom)
     bars.setPosition(0, -500);
     bars.setPosition(1, 500);
     bars.setPosition(2, 0);
-    bars.setPosition(8, 50);  // no such bar
+    bars.setPosition(8, 50); // no such bar
     EXPECT_EQ(bars.position(0), -128);
     EXPECT_EQ(bars.position(1), 127);
     EXPECT_EQ(bars.litSegments(0), 0);
@@ -104,7 +104,7 @@ TEST(ArrowIndicatorAndUserLed, ClicksAreReportedAndTheStateIsPainted)
     QSignalSpy arrowClicks(&arrow, &ArrowIndicator::clicked);
     QTest::mouseClick(&arrow, Qt::LeftButton);
     EXPECT_EQ(arrowClicks.count(), 1);
-    EXPECT_FALSE(arrow.isLit());  // the owner decides what a click changes
+    EXPECT_FALSE(arrow.isLit()); // the owner decides what a click changes
     const QPoint centre(20, 20);
     EXPECT_EQ(QColor(arrow.grab().toImage().pixel(centre)), arrow.darkColour());
     arrow.setLit(true);
@@ -146,7 +146,7 @@ TEST(CheckGroup, ItemsAreCheckBoxesInOrder)
 {
     CheckGroup group;
     group.setItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    group.setItems({QStringLiteral("x"), QStringLiteral("y")});  // replaces the items
+    group.setItems({QStringLiteral("x"), QStringLiteral("y")}); // replaces the items
     ASSERT_EQ(group.count(), 2);
     EXPECT_EQ(group.item(1)->text(), QStringLiteral("y"));
     QSignalSpy clicks(&group, &CheckGroup::itemClicked);
@@ -159,5 +159,5 @@ TEST(CheckGroup, ItemsAreCheckBoxesInOrder)
     EXPECT_EQ(group.findChildren<QCheckBox*>().size(), 2);
 }
 
-}  // namespace
-}  // namespace rq
+} // namespace
+} // namespace rq

@@ -28,11 +28,14 @@ using rq::test::AppHarness;
 
 namespace {
 
-constexpr std::size_t SchubMax = 10;       // CBSchubMax, a plain number field (record byte 19)
-constexpr std::size_t MaxHoehe = 2;        // CBMaxHoehe, a choice box (record byte 11)
-constexpr std::size_t ServoNickComp = 25;  // CBServoNickComp, a plain number field (record byte 34)
+constexpr std::size_t SchubMax = 10;      // CBSchubMax, a plain number field (record byte 19)
+constexpr std::size_t MaxHoehe = 2;       // CBMaxHoehe, a choice box (record byte 11)
+constexpr std::size_t ServoNickComp = 25; // CBServoNickComp, a plain number field (record byte 34)
 
-std::string Text(const QString& s) { return s.toStdString(); }
+std::string Text(const QString& s)
+{
+    return s.toStdString();
+}
 
 // Types text key by key, also characters that QTest's ASCII key table lacks.
 void Type(QWidget* w, const QString& text)
@@ -42,7 +45,7 @@ void Type(QWidget* w, const QString& text)
 }
 
 struct ParamWindow : ::testing::Test {
-    VirtualClock clock;  // outlives the windows, which wait on it
+    VirtualClock clock; // outlives the windows, which wait on it
     AppHarness h;
     std::unique_ptr<VirtualBoard> board;
     std::vector<devsim::SimRequest> requests;
@@ -110,7 +113,7 @@ TEST_F(ParamWindow, ReadingSetThreeShowsItsReplyAndCaption)
     show();
     read(3);
     ASSERT_EQ(requestsOf('q').size(), 2u);
-    EXPECT_EQ(requestsOf('q')[0].byte(0), 255);  // the show asks for the current set
+    EXPECT_EQ(requestsOf('q')[0].byte(0), 255); // the show asks for the current set
     EXPECT_EQ(requestsOf('q')[1].byte(0), 3);
 
     EXPECT_EQ(u().SE_ParamSet->value(), 3);
@@ -156,7 +159,7 @@ TEST_F(ParamWindow, NoReplyWithinOneSecondShowsTheErrorAndFreesThePages)
     fc().faults.silent = true;
     u().SE_ParamSet->setValue(2);
     show();
-    u().PageControl1->show();  // as after an earlier set
+    u().PageControl1->show(); // as after an earlier set
     u().RQ_ReadParam->click();
     EXPECT_FALSE(u().PageControl1->isEnabled());
     EXPECT_TRUE(timeout().isActive());
@@ -165,8 +168,7 @@ TEST_F(ParamWindow, NoReplyWithinOneSecondShowsTheErrorAndFreesThePages)
     ASSERT_TRUE(AppHarness::waitFor([&] { return !h.dialogs.boxes.empty(); }, 5000));
     ASSERT_EQ(h.dialogs.boxes.size(), 1u);
     EXPECT_EQ(h.dialogs.boxes[0].caption, "FEHLER");
-    EXPECT_EQ(h.dialogs.boxes[0].text,
-              "Keine Daten von Gyro-Brain empfangen !\n\nNo data received from Gyro-Brain !");
+    EXPECT_EQ(h.dialogs.boxes[0].text, "Keine Daten von Gyro-Brain empfangen !\n\nNo data received from Gyro-Brain !");
     EXPECT_EQ(h.dialogs.boxes[0].icon, MsgIcon::Error);
     EXPECT_TRUE(u().PageControl1->isEnabled());
     EXPECT_TRUE(pagesShown());
@@ -240,7 +242,7 @@ TEST_F(ParamWindow, ABoxThatIsNoNumberIsReportedAndTheSetIsWrittenAllTheSame)
     EXPECT_EQ(h.dialogs.boxes[0].caption, "10");
     EXPECT_EQ(h.dialogs.boxes[0].text, "Fehler in Wert");
     ASSERT_EQ(requestsOf('l').size(), 1u);
-    EXPECT_EQ(fc().paramSets[1][19], 190);  // the byte keeps what the set held
+    EXPECT_EQ(fc().paramSets[1][19], 190); // the byte keeps what the set held
 }
 
 TEST_F(ParamWindow, TheDefaultSetIsNeverWritten)
@@ -254,8 +256,7 @@ TEST_F(ParamWindow, TheDefaultSetIsNeverWritten)
     clock.advance(10);
     ASSERT_EQ(h.dialogs.boxes.size(), 1u);
     EXPECT_EQ(h.dialogs.boxes[0].caption, "FEHLER");
-    EXPECT_EQ(h.dialogs.boxes[0].text,
-              "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
+    EXPECT_EQ(h.dialogs.boxes[0].text, "Der Default-Parametersatz [0] kann nur gelesen und nicht geschrieben werden!");
     EXPECT_EQ(h.dialogs.boxes[0].icon, MsgIcon::Error);
     for (const char letter : std::string("klmnop"))
         EXPECT_TRUE(requestsOf(letter).empty()) << letter;
@@ -266,13 +267,15 @@ TEST_F(ParamWindow, TheDefaultSetIsNeverWritten)
 TEST_F(ParamWindow, DependentItemsAreAskedForBeforeTheWrite)
 {
     struct Case {
-        int item;      // checked alone
-        int needs;     // the item it needs
+        int item;  // checked alone
+        int needs; // the item it needs
         MsgAnswer answer;
         std::uint8_t written;
     };
-    const Case cases[] = {{1, 0, MsgAnswer::Yes, 0x03}, {1, 0, MsgAnswer::No, 0x02},
-                          {4, 3, MsgAnswer::Yes, 0x18}, {4, 3, MsgAnswer::No, 0x10}};
+    const Case cases[] = {{1, 0, MsgAnswer::Yes, 0x03},
+                          {1, 0, MsgAnswer::No, 0x02},
+                          {4, 3, MsgAnswer::Yes, 0x18},
+                          {4, 3, MsgAnswer::No, 0x10}};
     show();
     for (const Case& c : cases) {
         h.dialogs.boxes.clear();
@@ -297,19 +300,15 @@ TEST_F(ParamWindow, NoRqKeepsThePagesOnlyAsTheExactFirstArgumentAtTheFirstShowin
     const struct {
         std::vector<std::string> arguments;
         bool shown;
-    } cases[] = {{{}, false},
-                 {{"/no_rq"}, true},
-                 {{"/NO_RQ"}, false},
-                 {{"/no_rq "}, false},
-                 {{"-x", "/no_rq"}, false},
-                 {{"/no_rq", "-x"}, true}};
+    } cases[] = {{{}, false},          {{"/no_rq"}, true},        {{"/NO_RQ"}, false},
+                 {{"/no_rq "}, false}, {{"-x", "/no_rq"}, false}, {{"/no_rq", "-x"}, true}};
     for (const auto& c : cases) {
         start(c.arguments);
         fc().faults.silent = true;
         show();
         EXPECT_EQ(pagesShown(), c.shown) << (c.arguments.empty() ? "" : c.arguments.front());
         EXPECT_EQ(u().PageControl1->currentWidget(), u().TSConfiguration);
-        EXPECT_EQ(u().LNoData->isVisible(), true);  // behind the pages, seen when they are hidden
+        EXPECT_EQ(u().LNoData->isVisible(), true); // behind the pages, seen when they are hidden
         // Once closed, the pages stay hidden until a set arrives, with "/no_rq" too.
         w().accept();
         EXPECT_FALSE(pagesShown());
@@ -346,7 +345,7 @@ TEST_F(ParamWindow, RequestsGoToTheMonitorsAddressWithItsPollStoppedAroundThem)
 
     poll->stop();
     show();
-    EXPECT_TRUE(poll->isActive());  // the show starts it
+    EXPECT_TRUE(poll->isActive()); // the show starts it
     read(3);
     u().RQ_WriteParam->click();
     clock.advance(10);
@@ -365,7 +364,7 @@ TEST_F(ParamWindow, RequestsGoToTheMonitorsAddressWithItsPollStoppedAroundThem)
 
 TEST_F(ParamWindow, PlainNumberFieldsLoseTheirListWhenShown)
 {
-    EXPECT_FALSE(w().box(SchubMax)->isSimple());  // as the layout builds it
+    EXPECT_FALSE(w().box(SchubMax)->isSimple()); // as the layout builds it
     show();
     for (std::size_t i = 0; i < ParamControlTable::Count; ++i) {
         const bool number = ParamControlTable::Entries()[i].tag == 0;
@@ -379,7 +378,7 @@ TEST_F(ParamWindow, PotiCodesShowAsEntriesInChoiceBoxesAnd127InNumberFields)
 {
     fc().paramSets[2][9 + MaxHoehe] = 252;
     fc().paramSets[2][9 + ServoNickComp] = 252;
-    fc().paramSets[2][27] = 253;  // CBAusrichtung, a number field no one reaches
+    fc().paramSets[2][27] = 253; // CBAusrichtung, a number field no one reaches
     show();
     read(2);
     EXPECT_EQ(boxText(MaxHoehe), "Poti 2");
@@ -413,8 +412,8 @@ TEST_F(ParamWindow, TypedValuesAreFilteredAndCorrectedWhenTheBoxIsLeft)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
     const struct {
         const char* typed;
-        const char* shown;  // while typing
-        const char* left;   // after the box is left
+        const char* shown; // while typing
+        const char* left;  // after the box is left
     } cases[] = {{"1a2", "12", "12"}, {"300", "300", "250"}, {"", "", "0"}, {"P-7\u00E4 ", "7", "7"}};
     ValueComboBox* b = w().box(SchubMax);
     for (const auto& c : cases) {
@@ -439,16 +438,16 @@ TEST_F(ParamWindow, ReceiverBarsFollowFourRepliesOnlyWhileTheWindowIsVisible)
 {
     const int before = u().RxChannels->position(0);
     deliverRx({0x64, 0x00, 0x9C, 0xFF});
-    EXPECT_EQ(u().RxChannels->position(0), before);  // hidden: nothing changes
+    EXPECT_EQ(u().RxChannels->position(0), before); // hidden: nothing changes
     show();
     deliverRx({0x64, 0x00, 0x9C, 0xFF, 0x00, 0x02, 0x00, 0xFE});
     EXPECT_EQ(u().RxChannels->position(0), 100);
     EXPECT_EQ(u().RxChannels->position(1), -100);
-    EXPECT_EQ(u().RxChannels->position(2), 127);   // 512 shows at the top
-    EXPECT_EQ(u().RxChannels->position(3), -128);  // -512 at the bottom
+    EXPECT_EQ(u().RxChannels->position(2), 127);  // 512 shows at the top
+    EXPECT_EQ(u().RxChannels->position(3), -128); // -512 at the bottom
     w().hide();
     deliverRx({0x00, 0x00});
-    EXPECT_EQ(u().RxChannels->position(0), 100);  // the bars keep the last values
+    EXPECT_EQ(u().RxChannels->position(0), 100); // the bars keep the last values
 }
 
 TEST_F(ParamWindow, LoopArrowsToggleByClickAndGoIntoByte65)
@@ -485,7 +484,7 @@ TEST_F(ParamWindow, LedsMirrorAndEditTheirBitmaskBox)
     EXPECT_EQ(lit("J16"), 250);
     j16->setEditText(QStringLiteral("5"));
     EXPECT_EQ(lit("J16"), 5);
-    j16->setEditText(QString());  // no integer while editing: the LEDs stay
+    j16->setEditText(QString()); // no integer while editing: the LEDs stay
     EXPECT_EQ(lit("J16"), 5);
 
     j17->setEditText(QStringLiteral("170"));
@@ -519,7 +518,7 @@ TEST_F(ParamWindow, ShowingTheOutputPageRefreshesTheLeds)
     ParamControlValues v = w().readControls();
     v.boxes[ParamControlTable::J16BitmaskEntry].text = "3";
     v.j16Leds = {};
-    w().writeControls(v);  // as a set shown without its LEDs
+    w().writeControls(v); // as a set shown without its LEDs
     u().PageControl1->setCurrentWidget(u().TabSheet13);
     EXPECT_TRUE(w().findChild<UserLed*>(QStringLiteral("J16_0"))->isLit());
     EXPECT_TRUE(w().findChild<UserLed*>(QStringLiteral("J16_1"))->isLit());
@@ -531,7 +530,7 @@ TEST_F(ParamWindow, ShowingTheOutputPageRefreshesTheLeds)
 TEST_F(ParamWindow, ASetTravelsThroughAFileBackToTheControllerWithEveryByte)
 {
     auto& sent = fc().paramSets[3];
-    sent[0] = 0;  // shown as channel 1
+    sent[0] = 0; // shown as channel 1
     sent[8] = 0xA5;
     sent[9 + MaxHoehe] = 254;
     sent[9 + ServoNickComp] = 251;
@@ -580,7 +579,7 @@ TEST_F(ParamWindow, ALoadKeepsTheBytesThatNoFileHolds)
     u().BParamLoad->click();
     EXPECT_EQ(Text(u().EName->text()), "Set 3");
     EXPECT_EQ(w().record()[27], 99);
-    EXPECT_EQ(w().record()[70], 0x41);  // set 1's
+    EXPECT_EQ(w().record()[70], 0x41); // set 1's
     EXPECT_EQ(boxText(ParamControlTable::AusrichtungEntry), "99");
     // The load also refreshes the LEDs.
     EXPECT_TRUE(w().findChild<UserLed*>(QStringLiteral("J16_1"))->isLit());
@@ -616,8 +615,9 @@ TEST_F(ParamWindow, LayoutPagesAndBoxes)
 {
     EXPECT_EQ(w().size(), QSize(552, 480));
     EXPECT_EQ(caption(), "Rotorquadra Parametereinstellungen");
-    const char* pages[] = {"Channels", "Configuration", "Stick",  "Ausrichtung", "Looping",   "H\xC3\xB6he (Altitude)",
-                           "Camera",   "Path-Mind",     "Output", "Sonstiges",   "Gyro", "User", "Coupling"};
+    const char* pages[] = {"Channels", "Configuration", "Stick",  "Ausrichtung", "Looping", "H\xC3\xB6he (Altitude)",
+                           "Camera",   "Path-Mind",     "Output", "Sonstiges",   "Gyro",    "User",
+                           "Coupling"};
     auto* tabs = u().PageControl1;
     ASSERT_EQ(tabs->count(), 13);
     for (int i = 0; i < tabs->count(); ++i) {
@@ -635,9 +635,10 @@ TEST_F(ParamWindow, LayoutPagesAndBoxes)
         EXPECT_EQ(fromQString(b->currentText()), std::string(e.layoutText)) << e.box;
     }
     EXPECT_EQ(u().CBGlobalConfig->count(), 8);
-    EXPECT_EQ(Text(u().CBGlobalConfig->item(1)->text()), "  ---  H\xC3\xB6henfunktion per Schalter (Switch for setpoint)");
+    EXPECT_EQ(Text(u().CBGlobalConfig->item(1)->text()),
+              "  ---  H\xC3\xB6henfunktion per Schalter (Switch for setpoint)");
     EXPECT_EQ(Text(u().LNoData->text()), "Keine Daten empfangen !\n\nNo data received !");
-    EXPECT_TRUE(h.dialogs.boxes.empty());  // the table count check found all 56
+    EXPECT_TRUE(h.dialogs.boxes.empty()); // the table count check found all 56
 }
 
-}  // namespace
+} // namespace

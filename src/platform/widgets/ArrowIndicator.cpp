@@ -31,10 +31,18 @@ QPolygonF ArrowIndicator::arrow() const
     const QPolygonF up({{0.5, 0.0}, {1.0, 0.5}, {0.7, 0.5}, {0.7, 1.0}, {0.3, 1.0}, {0.3, 0.5}, {0.0, 0.5}});
     qreal angle = 0;
     switch (direction_) {
-    case Direction::Up: angle = 0; break;
-    case Direction::Right: angle = 90; break;
-    case Direction::Down: angle = 180; break;
-    case Direction::Left: angle = 270; break;
+    case Direction::Up:
+        angle = 0;
+        break;
+    case Direction::Right:
+        angle = 90;
+        break;
+    case Direction::Down:
+        angle = 180;
+        break;
+    case Direction::Left:
+        angle = 270;
+        break;
     }
     const qreal side = std::min(width(), height()) - 2;
     QTransform t;
@@ -60,4 +68,4 @@ void ArrowIndicator::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
-}  // namespace rq
+} // namespace rq

@@ -42,4 +42,4 @@ private:
     QColor litColour_{255, 0, 0};
 };
 
-}  // namespace rq
+} // namespace rq

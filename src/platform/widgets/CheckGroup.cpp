@@ -54,4 +54,4 @@ void CheckGroup::setItemChecked(int i, bool checked)
         b->setChecked(checked);
 }
 
-}  // namespace rq
+} // namespace rq

@@ -30,4 +30,4 @@ private:
     std::vector<QCheckBox*> boxes_;
 };
 
-}  // namespace rq
+} // namespace rq

@@ -26,8 +26,8 @@ public:
     }
 
     struct Layout {
-        std::vector<QRect> rects;  // per tab; empty for hidden tabs
-        std::vector<int> rowOf;    // per tab; -1 for hidden tabs
+        std::vector<QRect> rects; // per tab; empty for hidden tabs
+        std::vector<int> rowOf;   // per tab; -1 for hidden tabs
         int rows = 0;
         int height = 0;
     };
@@ -188,7 +188,8 @@ protected:
                 QToolTip::hideText();
             return true;
         }
-        default: return QTabBar::event(e);
+        default:
+            return QTabBar::event(e);
         }
     }
 
@@ -211,7 +212,7 @@ private:
     int hover_ = -1;
 };
 
-}  // namespace
+} // namespace
 
 MultiRowTabWidget::MultiRowTabWidget(QWidget* parent) : QTabWidget(parent)
 {
@@ -231,4 +232,4 @@ int MultiRowTabWidget::rowCount() const
     return static_cast<const MultiRowTabBar*>(tabBar())->layoutTabs().rows;
 }
 
-}  // namespace rq
+} // namespace rq

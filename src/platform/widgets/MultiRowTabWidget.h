@@ -17,4 +17,4 @@ public:
     int rowCount() const;
 };
 
-}  // namespace rq
+} // namespace rq

@@ -128,4 +128,4 @@ void SpectrumBars::paintEvent(QPaintEvent*)
     }
 }
 
-}  // namespace rq
+} // namespace rq

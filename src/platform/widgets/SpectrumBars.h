@@ -17,7 +17,7 @@ class SpectrumBars : public QWidget {
 public:
     // One colour zone: the segments from the zone's lower bound (a fraction of the height) upward.
     struct Zone {
-        double from;  // 0 = bottom, 1 = top
+        double from; // 0 = bottom, 1 = top
         QColor dark;
         QColor lit;
     };
@@ -65,4 +65,4 @@ private:
     int spacing_ = 5;
 };
 
-}  // namespace rq
+} // namespace rq

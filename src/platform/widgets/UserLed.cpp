@@ -37,4 +37,4 @@ void UserLed::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
-}  // namespace rq
+} // namespace rq

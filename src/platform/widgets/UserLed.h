@@ -29,4 +29,4 @@ private:
     QColor darkColour_{128, 0, 0};
 };
 
-}  // namespace rq
+} // namespace rq

@@ -71,4 +71,4 @@ void ValueComboBox::placeEditor()
     lineEdit()->setGeometry(rect().adjusted(fw, fw, -fw, -fw));
 }
 
-}  // namespace rq
+} // namespace rq

@@ -25,4 +25,4 @@ private:
     bool simple_ = false;
 };
 
-}  // namespace rq
+} // namespace rq
