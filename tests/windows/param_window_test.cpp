@@ -605,8 +605,11 @@ TEST_F(ParamWindow, TheFileDialogsAskForParameterFiles)
     ASSERT_EQ(h.dialogs.fileRequests.size(), 2u);
     EXPECT_EQ(h.dialogs.fileRequests[0].title, "Parameter sichern");
     EXPECT_EQ(h.dialogs.fileRequests[1].title, "Parameter laden");
-    for (const auto& r : h.dialogs.fileRequests)
+    for (const auto& r : h.dialogs.fileRequests) {
         EXPECT_EQ(r.defaultSuffix, "rqp");
+        EXPECT_FALSE(r.confirmOverwrite);
+        EXPECT_FALSE(r.mustExist);
+    }
 }
 
 // ---- layout ----
