@@ -339,6 +339,8 @@ TEST_F(ParamWindow, RequestsGoToTheMonitorsAddressWithItsPollStoppedAroundThem)
     address->setValue(2);
     std::vector<bool> pollAtRequest;
     fc().onRequest = [&](const devsim::SimRequest& r) {
+        if (std::string("qlmnop").find(r.letter) == std::string::npos)
+            return; // the monitor's own polls
         requests.push_back(r);
         pollAtRequest.push_back(poll->isActive());
     };
