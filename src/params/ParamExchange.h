@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "params/ParamMessage.h"
@@ -15,6 +16,8 @@ inline constexpr std::uint8_t CurrentParamSet = 255; // asks for the set the con
 inline constexpr int ParamReadTimeoutMs = 1000;      // a read without reply then shows its error
 inline constexpr int ParamRequestWaitMs = 100;       // waits before and after each request
 inline constexpr std::size_t RxChannelCount = 8;
+inline constexpr char RxChannelsReply = '4';                 // the receiver channels, while the window is visible
+inline constexpr std::string_view ParamSetReplies = "LMNOP"; // sets 1..5 (letter - "K")
 
 // One request: command letter and payload; data holds whole 3-byte groups, completed with zeros.
 struct ParamRequest {

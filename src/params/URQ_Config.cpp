@@ -126,8 +126,9 @@ TFRQ_Config::TFRQ_Config(AppContext& ctx, QWidget* parent)
 
     if (ctx_.FMain) {
         FrameReader& reader = ctx_.FMain->Reader();
-        reader.SetHandler('4', [this](std::uint8_t, const std::uint8_t* payload) { ReceiveRxChannels(payload); });
-        for (char letter = 'L'; letter <= 'P'; ++letter)
+        reader.SetHandler(RxChannelsReply,
+                          [this](std::uint8_t, const std::uint8_t* payload) { ReceiveRxChannels(payload); });
+        for (const char letter : ParamSetReplies)
             reader.SetHandler(letter,
                               [this](std::uint8_t set, const std::uint8_t* payload) { ParamSetArrived(set, payload); });
     }
@@ -137,7 +138,8 @@ TFRQ_Config::~TFRQ_Config()
 {
     if (ctx_.FMain) {
         FrameReader& reader = ctx_.FMain->Reader();
-        for (const char letter : {'4', 'L', 'M', 'N', 'O', 'P'})
+        reader.SetHandler(RxChannelsReply, {});
+        for (const char letter : ParamSetReplies)
             reader.SetHandler(letter, {});
     }
     if (ctx_.FRQ_Config == this)
