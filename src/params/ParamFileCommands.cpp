@@ -7,7 +7,12 @@ namespace rq {
 namespace {
 FileDialogRequest paramDialog(const char* title)
 {
-    return FileDialogRequest{title, "Parameterdatei (*.rqp)", "", "rqp"};
+    FileDialogRequest r{title, "Parameterdatei (*.rqp)", "", "rqp"};
+    // Neither dialog asks before a file is replaced, nor insists that the chosen file exists (a file
+    // that does not exist loads every default).
+    r.confirmOverwrite = false;
+    r.mustExist = false;
+    return r;
 }
 }  // namespace
 

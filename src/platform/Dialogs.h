@@ -15,6 +15,8 @@ struct FileDialogRequest {
     std::string filter;      // "Text (*.hex);;All (*)" in Qt's filter syntax, Windows-1252
     std::string initialDir;  // UTF-8 path
     std::string defaultSuffix;
+    bool confirmOverwrite = true;  // save: ask before an existing file is replaced
+    bool mustExist = true;         // open: only a file that exists can be chosen
 };
 
 class Dialogs {

@@ -49,17 +49,21 @@ MsgAnswer QtDialogs::messageBox(const std::string& caption, const std::string& t
 
 std::optional<std::string> QtDialogs::openFile(const FileDialogRequest& r)
 {
-    const QString f = QFileDialog::getOpenFileName(parentWindow(), toQString(r.title),
-                                                   QString::fromStdString(r.initialDir), toQString(r.filter));
-    if (f.isEmpty())
+    QFileDialog dlg(parentWindow(), toQString(r.title), QString::fromStdString(r.initialDir), toQString(r.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!r.defaultSuffix.empty())
+        dlg.setDefaultSuffix(QString::fromStdString(r.defaultSuffix));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
-    return f.toStdString();
+    return dlg.selectedFiles().first().toStdString();
 }
 
 std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& r)
 {
     QFileDialog dlg(parentWindow(), toQString(r.title), QString::fromStdString(r.initialDir), toQString(r.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
     if (!r.defaultSuffix.empty())
         dlg.setDefaultSuffix(QString::fromStdString(r.defaultSuffix));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
