@@ -13,6 +13,7 @@
 
 #include "main/UMain.h"
 #include "monitor/UDebug.h"
+#include "ui_FDebug.h"
 #include "params/ParamExchange.h"
 #include "params/ParamFileCommands.h"
 #include "platform/qt/TextCodec.h"
@@ -294,12 +295,11 @@ void TFRQ_Config::writeControls(const ParamControlValues& v)
 
 // ---- the monitor ----
 
-// The monitor's poll timer "Timer1" and bus address "SEAdresse" are reached by object name, so this
-// window needs nothing of the monitor's class: without the timer there is no poll to switch, without
-// the spin edit the address is 0.
+// The monitor's poll timer and bus address; without a monitor there is no poll to switch and the
+// address is 0.
 void TFRQ_Config::setMonitorPoll(bool on)
 {
-    QTimer* poll = ctx_.FDebug ? ctx_.FDebug->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+    QTimer* poll = ctx_.FDebug ? ctx_.FDebug->Timer1 : nullptr;
     if (!poll)
         return;
     if (!on)
@@ -310,8 +310,7 @@ void TFRQ_Config::setMonitorPoll(bool on)
 
 std::uint8_t TFRQ_Config::monitorAddress() const
 {
-    const QSpinBox* address = ctx_.FDebug ? ctx_.FDebug->findChild<QSpinBox*>(QStringLiteral("SEAdresse")) : nullptr;
-    return address ? static_cast<std::uint8_t>(address->value()) : 0;
+    return ctx_.FDebug ? static_cast<std::uint8_t>(ctx_.FDebug->ui().SEAdresse->value()) : 0;
 }
 
 void TFRQ_Config::send(std::uint8_t command, unsigned length, const std::uint8_t* data)
@@ -325,9 +324,14 @@ void TFRQ_Config::send(std::uint8_t command, unsigned length, const std::uint8_t
 void TFRQ_Config::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Restoring a minimised window is no new showing.
+    // Restoring a minimised window is no new showing. The show handler waits while handling events,
+    // so it runs from the event loop: a modal loop is then already running and a close inside the
+    // wait ends it.
     if (!event->spontaneous())
-        ctx_.guarded([this] { FormShow(); });
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                ctx_.guarded([this] { FormShow(); });
+        });
 }
 
 void TFRQ_Config::FormShow()

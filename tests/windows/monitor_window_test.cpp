@@ -472,11 +472,14 @@ TEST_F(MonitorWindow, SettingsButtonStopsThePollAndShowsTheParameterWindowModall
     connect();
     m().Timer1->start();
     bool shown = false;
-    bool pollStopped = false;
+    bool pollStoppedAtShow = false;
+    bool pollRunsAgain = false;
     std::vector<SentFrame> whileShown;
-    QTimer::singleShot(100, [&] {
+    // Runs inside the 50 ms wait before the parameter window opens.
+    QTimer::singleShot(0, [&] { pollStoppedAtShow = !h.windows->FRQ_Config->isVisible() && !m().Timer1->isActive(); });
+    QTimer::singleShot(400, [&] {
         shown = h.windows->FRQ_Config->isVisible();
-        pollStopped = !m().Timer1->isActive();
+        pollRunsAgain = m().Timer1->isActive();  // the parameter window starts it again when shown
         h.device->written.clear();
         ticks(6);
         whileShown = sent('h');
@@ -484,7 +487,8 @@ TEST_F(MonitorWindow, SettingsButtonStopsThePollAndShowsTheParameterWindowModall
     });
     u().RQ_WriteParam->click();
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(pollStopped);
+    EXPECT_TRUE(pollStoppedAtShow);
+    EXPECT_TRUE(pollRunsAgain);
     ASSERT_FALSE(whileShown.empty());
     EXPECT_EQ(whileShown[0].payload[1], 255); // the remote display hears that the parameter window is open
 }

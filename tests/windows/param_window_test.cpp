@@ -2,6 +2,9 @@
 // clock: reading and writing sets, the read time-out, "/no_rq", the boxes, LEDs, bars and files.
 #include <gtest/gtest.h>
 
+#include "monitor/UDebug.h"
+#include "ui_FDebug.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -323,20 +326,11 @@ TEST_F(ParamWindow, RequestsGoToTheMonitorsAddressWithItsPollStoppedAroundThem)
     devsim::FlightControllerConfig config;
     config.address = 2;
     start({}, config);
-    // The monitor's poll timer and address, by their object names.
-    auto* poll = h.monitor().findChild<QTimer*>(QStringLiteral("Timer1"));
-    if (!poll) {
-        poll = new QTimer(&h.monitor());
-        poll->setObjectName(QStringLiteral("Timer1"));
-        poll->setInterval(50);
-    }
-    auto* address = h.monitor().findChild<QSpinBox*>(QStringLiteral("SEAdresse"));
-    if (!address) {
-        address = new QSpinBox(&h.monitor());
-        address->setObjectName(QStringLiteral("SEAdresse"));
-        address->setRange(0, 26);
-    }
-    address->setValue(2);
+    QTimer* poll = h.monitor().Timer1;
+    QSpinBox* address = h.monitor().ui().SEAdresse;
+    address->setValue(2);  // the monitor announces the new address with 'i'
+    clock.advance(10);
+    requests.clear();
     std::vector<bool> pollAtRequest;
     fc().onRequest = [&](const devsim::SimRequest& r) {
         if (std::string("qlmnop").find(r.letter) == std::string::npos)
@@ -595,7 +589,7 @@ TEST_F(ParamWindow, AFileThatCannotBeWrittenIsReportedWithItsName)
     h.dialogs.files = {file};
     u().BParamSave->click();
     ASSERT_EQ(h.dialogs.boxes.size(), 1u);
-    EXPECT_EQ(h.dialogs.boxes[0].caption, "Rotorquadra-Tool");
+    EXPECT_EQ(h.dialogs.boxes[0].caption, "Rotorquadra Tool");
     EXPECT_NE(h.dialogs.boxes[0].text.find("set.rqp"), std::string::npos) << h.dialogs.boxes[0].text;
 }
 
