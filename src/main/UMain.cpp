@@ -444,7 +444,11 @@ void TFMain::ReinitEeprom()
 
 void TFMain::rebuildRecentMenu()
 {
-    Lastopenedfiles1->clear();
+    // The item that started an update may be the one being replaced: delete the old items later.
+    for (QAction* old : Lastopenedfiles1->actions()) {
+        Lastopenedfiles1->removeAction(old);
+        old->deleteLater();
+    }
     for (const std::string& name : mru_.names()) {
         QAction* item = Lastopenedfiles1->addAction(QString::fromStdString(name));
         connect(item, &QAction::triggered, this, [this, name] { ctx_.guarded([this, name] { MRUManager1Click(name); }); });

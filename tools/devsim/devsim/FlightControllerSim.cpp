@@ -196,7 +196,7 @@ void FlightControllerSim::handle(const SimRequest& r)
 void FlightControllerSim::answer(char addressChar, char letter, std::span<const std::uint8_t> payload)
 {
     if (!muted_)
-        emit(shapedFrame(addressChar, letter, payload));
+        sendOut(shapedFrame(addressChar, letter, payload));
 }
 
 std::string FlightControllerSim::shapedFrame(char addressChar, char letter, std::span<const std::uint8_t> payload)
@@ -220,7 +220,7 @@ void FlightControllerSim::SendText(std::string_view text)
         output_(text);
 }
 
-void FlightControllerSim::emit(std::string bytes)
+void FlightControllerSim::sendOut(std::string bytes)
 {
     if (config.replyDelayMs <= 0) {
         if (output_)

@@ -90,7 +90,7 @@ private:
     void handle(const SimRequest& r);
     void answer(char addressChar, char letter, std::span<const std::uint8_t> payload);
     std::string shapedFrame(char addressChar, char letter, std::span<const std::uint8_t> payload);
-    void emit(std::string bytes);
+    void sendOut(std::string bytes);
     void scheduleFreeText(unsigned generation);
 
     SimScheduler& scheduler_;
