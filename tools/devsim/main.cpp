@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -76,33 +77,39 @@ constexpr std::size_t ReadChunk = 4096;
 volatile sig_atomic_t g_stop = 0;  // set by the signal handler only
 extern "C" void OnSignal(int) { g_stop = 1; }
 
-// SimScheduler on the steady clock, run by the poll loop.
+// SimScheduler on the steady clock in microseconds, run by the poll loop.
 class PollScheduler : public SimScheduler {
 public:
-    std::int64_t nowMs() const override
+    std::int64_t nowMs() const override { return nowUs() / 1000; }
+    std::int64_t nowUs() const override
     {
         using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now() - start_).count();
+        return duration_cast<microseconds>(steady_clock::now() - start_).count();
     }
     void after(std::int64_t afterMs, std::function<void()> task) override
     {
-        tasks_.emplace(nowMs() + (afterMs < 0 ? 0 : afterMs), std::move(task));
+        afterUs(afterMs * 1000, std::move(task));
+    }
+    void afterUs(std::int64_t afterUs, std::function<void()> task) override
+    {
+        tasks_.emplace(nowUs() + (afterUs < 0 ? 0 : afterUs), std::move(task));
     }
     void runDue()
     {
-        const std::int64_t now = nowMs();
+        const std::int64_t now = nowUs();
         while (!tasks_.empty() && tasks_.begin()->first <= now) {
             auto task = std::move(tasks_.begin()->second);
             tasks_.erase(tasks_.begin());
             task();
         }
     }
-    int waitMs() const
+    // How long the poll may wait for input before the next task is due.
+    timespec wait() const
     {
-        if (tasks_.empty())
-            return PollCapMs;
-        const std::int64_t d = tasks_.begin()->first - nowMs();
-        return d <= 0 ? 0 : static_cast<int>(d < PollCapMs ? d : PollCapMs);
+        std::int64_t us = PollCapMs * 1000;
+        if (!tasks_.empty())
+            us = std::clamp<std::int64_t>(tasks_.begin()->first - nowUs(), 0, us);
+        return timespec{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
     }
 
 private:
@@ -362,7 +369,8 @@ int main(int argc, char** argv)
     char chunk[ReadChunk];
     while (!g_stop) {
         pollfd pfd{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
-        const int ready = poll(&pfd, 1, scheduler.waitMs());
+        const timespec wait = scheduler.wait();
+        const int ready = ppoll(&pfd, 1, &wait, nullptr);
         if (ready < 0 && errno != EINTR)
             return Fail("poll");
         if (ready > 0 && (pfd.revents & POLLIN)) {

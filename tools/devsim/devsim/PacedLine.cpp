@@ -28,7 +28,7 @@ void PacedLine::send(std::string_view bytes)
         sink_(bytes);
         return;
     }
-    const double nowUs = double(scheduler_.nowMs()) * 1000.0;
+    const double nowUs = double(scheduler_.nowUs());
     if (queue_.empty())
         freeAtUs_ = std::max(freeAtUs_, nowUs);  // an idle line starts with this byte
     queue_.insert(queue_.end(), bytes.begin(), bytes.end());
@@ -39,11 +39,13 @@ void PacedLine::scheduleDrain()
 {
     if (drainScheduled_ || queue_.empty())
         return;
-    const double dueUs = freeAtUs_ + byteUs();
-    const std::int64_t dueMs = static_cast<std::int64_t>(std::ceil(dueUs / 1000.0));
+    const double nowUs = double(scheduler_.nowUs());
+    const double headUs = freeAtUs_ + byteUs();                                   // the next byte is out
+    const double tailUs = freeAtUs_ + byteUs() * static_cast<double>(queue_.size());  // the last one is out
+    const double atUs = std::max(headUs, std::min(tailUs, nowUs + DrainTickUs));
     drainScheduled_ = true;
     std::weak_ptr<char> alive = alive_;
-    scheduler_.after(std::max<std::int64_t>(1, dueMs - scheduler_.nowMs()), [this, alive] {
+    scheduler_.afterUs(std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(atUs - nowUs))), [this, alive] {
         if (alive.expired())
             return;
         drainScheduled_ = false;
@@ -55,7 +57,7 @@ void PacedLine::drain()
 {
     if (baud_ <= 0)
         return;
-    const double nowUs = double(scheduler_.nowMs()) * 1000.0;
+    const double nowUs = double(scheduler_.nowUs());
     std::string out;
     while (!queue_.empty() && freeAtUs_ + byteUs() <= nowUs) {
         freeAtUs_ += byteUs();

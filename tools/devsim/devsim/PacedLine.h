@@ -1,5 +1,7 @@
 // One direction of a serial line at a baud rate: bytes come out in order at baud / 10 bytes per second
 // (8N1: ten bit times a byte), each after the ones before it. Unpaced (baud 0) they pass at once.
+// Bytes are handed on about once a millisecond, and the last byte of a burst at its own time, so that
+// an answer follows the request's last byte as closely as on a real line.
 #pragma once
 #include <cstddef>
 #include <deque>
@@ -26,6 +28,7 @@ private:
     void drain();
     void scheduleDrain();
     double byteUs() const { return 10.0 * 1e6 / baud_; }
+    static constexpr double DrainTickUs = 1000;
 
     SimScheduler& scheduler_;
     SimOutput sink_;
