@@ -55,9 +55,8 @@ struct Rig {
 
     bool start()
     {
-        sim.start(QStringLiteral(RQ_DEVSIM_PROGRAM),
-                  {"--free-text", "0", "--bootloader", "--boot-device", kDeviceCode, "--boot-buffer", kBufferSize,
-                   "--baud", QString::number(kBaud)});
+        sim.start(QStringLiteral(RQ_DEVSIM_PROGRAM), {"--free-text", "0", "--bootloader", "--boot-device", kDeviceCode,
+                                                      "--boot-buffer", kBufferSize, "--baud", QString::number(kBaud)});
         if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
             error = "rq-devsim did not start";
             return false;
@@ -72,8 +71,8 @@ struct Rig {
         }
         boot.SavedBaudRate = port->baudCode();
         writer = std::make_unique<rq::FrameWriter>(*port, pump, dialogs, boot);
-        client = std::make_unique<rq::BootloaderClient>(*port, pump, terminal, dialogs, *writer, boot, *firmware,
-                                                        window);
+        client =
+            std::make_unique<rq::BootloaderClient>(*port, pump, terminal, dialogs, *writer, boot, *firmware, window);
         port->onRawReceive = [this](std::size_t n) { client->ComPort1RxChar(n); };
         std::uint32_t x = 12345;
         for (std::uint32_t i = 0; i < kImageSize; ++i) {

@@ -57,9 +57,15 @@ constexpr const char* EepromPrepareText = "\n\rEEPROM init. vorbereiten...";
 constexpr std::uint8_t EepromResetSize = 4;
 constexpr std::uint8_t EepromResetValue = 0xFF;
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
 
-int Percent(std::uint64_t part, std::uint64_t whole) { return whole == 0 ? 0 : static_cast<int>(part * 100 / whole); }
+int Percent(std::uint64_t part, std::uint64_t whole)
+{
+    return whole == 0 ? 0 : static_cast<int>(part * 100 / whole);
+}
 
 }  // namespace
 
@@ -99,7 +105,10 @@ void BootloaderClient::setTransferActive(bool active)
         monitor_->setTransferActive(active);
 }
 
-bool BootloaderClient::transferActive() const { return monitor_ && monitor_->transferActive(); }
+bool BootloaderClient::transferActive() const
+{
+    return monitor_ && monitor_->transferActive();
+}
 
 void BootloaderClient::putWhileOpen(std::string_view text, Rgb colour)
 {
@@ -442,8 +451,8 @@ bool BootloaderClient::StreamRqxRecords(std::uint32_t size)
     return true;
 }
 
-bool BootloaderClient::CompareReadBlock(const std::uint8_t* expected, const std::uint8_t* received,
-                                        std::uint32_t count, std::uint32_t significant)
+bool BootloaderClient::CompareReadBlock(const std::uint8_t* expected, const std::uint8_t* received, std::uint32_t count,
+                                        std::uint32_t significant)
 {
     for (int poll = 0; boot_.BootRxCount < count && poll < ReadBackPolls; ++poll) {
         pump_.processMessages();

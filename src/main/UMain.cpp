@@ -21,9 +21,9 @@ namespace rq {
 namespace {
 constexpr const char* kDebugModeOff = "Debug-Mode off. Terminal @%d\n\r";
 
-constexpr int ReflashIntervalMs = 1000;       // Timer1
-constexpr int ReflashPollStopDelayMs = 400;   // after stopping the shown monitor's poll
-constexpr int ReflashStartDelayMs = 150;      // after the "Starte Firmware-Update" line
+constexpr int ReflashIntervalMs = 1000;      // Timer1
+constexpr int ReflashPollStopDelayMs = 400;  // after stopping the shown monitor's poll
+constexpr int ReflashStartDelayMs = 150;     // after the "Starte Firmware-Update" line
 constexpr const char* ReflashStartText = "\n\rStarte Firmware-Update.....\n\r";
 constexpr const char* ReflashBanner[4] = {"--= Rotorquadra  =--", "", "[Firmware-Update...]", ""};
 
@@ -359,7 +359,8 @@ void TFMain::FirmwareUpdateSequence(bool withDialog)
         return;
     if (withDialog) {
         Timer1->stop();
-        const auto file = ctx_.dialogs->openFile({OpenDialog2Title, OpenDialog2Filter, setup_.OpenDialog2_InitialDir, {}});
+        const auto file =
+            ctx_.dialogs->openFile({OpenDialog2Title, OpenDialog2Filter, setup_.OpenDialog2_InitialDir, {}});
         if (!file)
             return;  // Timer1 stays stopped
         OpenDialog2_FileName = *file;
@@ -431,7 +432,10 @@ void TFMain::AutoUpdate1Click()
     ui_->CBAutoReload->setChecked(AutoUpdate1->isChecked());
 }
 
-void TFMain::STRxspeedup1Click() { client_->STRxspeedup1_Checked = STRxspeedup1->isChecked(); }
+void TFMain::STRxspeedup1Click()
+{
+    client_->STRxspeedup1_Checked = STRxspeedup1->isChecked();
+}
 
 void TFMain::ReinitEeprom()
 {
@@ -451,7 +455,8 @@ void TFMain::rebuildRecentMenu()
     }
     for (const std::string& name : mru_.names()) {
         QAction* item = Lastopenedfiles1->addAction(QString::fromStdString(name));
-        connect(item, &QAction::triggered, this, [this, name] { ctx_.guarded([this, name] { MRUManager1Click(name); }); });
+        connect(item, &QAction::triggered, this,
+                [this, name] { ctx_.guarded([this, name] { MRUManager1Click(name); }); });
     }
     Lastopenedfiles1->setEnabled(!mru_.empty());
 }

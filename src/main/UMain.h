@@ -63,7 +63,7 @@ public:
     FormatBuffer formatBuffer;
 
     // Firmware update and automatic re-flash.
-    std::string OpenDialog2_FileName;  // the current firmware file's full path (UTF-8)
+    std::string OpenDialog2_FileName;   // the current firmware file's full path (UTF-8)
     std::uint8_t AutoReflashArmed = 0;  // set by a successful update; the re-flash timer acts only then
     std::int64_t FirmwareFileAge = -1;  // last-write time of the file when its update started
     QTimer* Timer1 = nullptr;           // the re-flash check, every second

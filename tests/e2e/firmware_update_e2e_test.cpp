@@ -43,9 +43,9 @@ struct FlashOverPty : ::testing::Test {
     {
         flashDump = folder.path() / "flash.bin";
         eepromDump = folder.path() / "eeprom.bin";
-        sim = std::make_unique<test::DevsimProcess>(QStringList{
-            "--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string()),
-            "--eeprom-dump", QString::fromStdString(eepromDump.string())});
+        sim = std::make_unique<test::DevsimProcess>(
+            QStringList{"--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string()),
+                        "--eeprom-dump", QString::fromStdString(eepromDump.string())});
         ASSERT_TRUE(sim->ok());
         h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
         h.settings.setValue("Setup", "ComPort1.Port", sim->path());

@@ -49,7 +49,8 @@ inline std::string MakeHex(const std::vector<std::uint8_t>& data)
             const std::uint8_t base[2] = {static_cast<std::uint8_t>(segment << 12 >> 8), 0};
             record(0x02, 0, base, 2);
         }
-        record(0x00, static_cast<std::uint16_t>(pos & 0xFFFF), data.data() + pos, std::min<std::size_t>(16, data.size() - pos));
+        record(0x00, static_cast<std::uint16_t>(pos & 0xFFFF), data.data() + pos,
+               std::min<std::size_t>(16, data.size() - pos));
     }
     record(0x01, 0, nullptr, 0);
     return out;

@@ -162,9 +162,12 @@ TEST_F(BootLink, ControllerTable)
         ControllerType type;
         const char* line;
     } cases[] = {
-        {0x72, 0, ctMega32, "\n\rController: MEGA32"},   {0x74, 0, ctMega644, "\n\rController: MEGA644"},
-        {0xE0, 0, ctStr91x, "\n\rController: STR91x"},   {0x78, 0, ctMega168, "\n\rController: MEGA168"},
-        {0x76, 0, ctMega8, "\n\rController: MEGA8"},     {0x74, 1, ctNone, "\n\rController: 74 unknown - ABORT"},
+        {0x72, 0, ctMega32, "\n\rController: MEGA32"},
+        {0x74, 0, ctMega644, "\n\rController: MEGA644"},
+        {0xE0, 0, ctStr91x, "\n\rController: STR91x"},
+        {0x78, 0, ctMega168, "\n\rController: MEGA168"},
+        {0x76, 0, ctMega8, "\n\rController: MEGA8"},
+        {0x74, 1, ctNone, "\n\rController: 74 unknown - ABORT"},
         {0x3C, 0, ctNone, "\n\rController: 3C unknown - ABORT"},
     };
     for (const auto& c : cases) {
@@ -214,14 +217,14 @@ TEST_F(BootLink, NameTestLooksAtTheWholePath)
         bool check;
         bool ok;
     } cases[] = {
-        {0x74, "/fw/MEGA644/main.hex", true, true},   // a folder names the controller
+        {0x74, "/fw/MEGA644/main.hex", true, true},  // a folder names the controller
         {0x74, "/fw/main_MEGA644.hex", true, true},
         {0x74, "/fw/mega644/main.hex", true, false},  // case exact
         {0x74, "/fw/MEGA168/main.hex", true, false},
-        {0x74, "/fw/main.hex", false, true},          // the EEPROM reset does not test the name
+        {0x74, "/fw/main.hex", false, true},  // the EEPROM reset does not test the name
         {0xE0, "/fw/STR912/app.rqx", true, true},
         {0x76, "/fw/MEGA88/x.hex", true, true},
-        {0x72, "/fw/anything.hex", true, true},       // MEGA32 has no name text
+        {0x72, "/fw/anything.hex", true, true},  // MEGA32 has no name text
     };
     for (const auto& c : cases) {
         reset(Device(c.code));
@@ -343,7 +346,9 @@ TEST_F(BootLink, PortThatWillNotOpenIsReportedAndTheSessionRestoresTheWindow)
     dev->failOpen = true;
     monitor.transfer = true;
     EXPECT_FALSE(client->ConnectBootloader(false));
-    EXPECT_NE(term.textIn(AlertColour).find("FEHLER: Konnte COM-Port nicht \xF6" "ffnen !"), std::string::npos);
+    EXPECT_NE(term.textIn(AlertColour)
+                  .find("FEHLER: Konnte COM-Port nicht \xF6" "ffnen !"),
+              std::string::npos);
     EXPECT_NE(term.textIn(InfoColour).find("Unable to open com port"), std::string::npos);
     EXPECT_FALSE(window->buttonsEnabled);
     client->EndBootloaderSession();
@@ -510,7 +515,8 @@ TEST_F(BootLink, Str91xErasesWithTheSizeAndSendsTheCrcTrailer)
     // The first block on the wire: 'B' 1 0 'F', 256 bytes, the CRC high byte first.
     const std::uint16_t crc = Crc16(fw->FirmwareImage.data(), 256);
     const std::string first = dev->written.substr(3, 4 + 256 + 2);
-    EXPECT_EQ(first.substr(0, 4), std::string("B\x01\x00" "F", 4));
+    EXPECT_EQ(first.substr(0, 4), std::string("B\x01\x00" "F",
+                                              4));
     EXPECT_EQ(static_cast<std::uint8_t>(first[260]), crc >> 8);
     EXPECT_EQ(static_cast<std::uint8_t>(first[261]), crc & 0xFF);
 }
@@ -585,7 +591,9 @@ TEST_F(BootLink, RqxSwitchIsCaseExact)
     const struct {
         const char* path;
         bool stream;
-    } cases[] = {{"/f/MEGA644/a.rqx", true}, {"/f/MEGA644/a.RQX", true}, {"/f/MEGA644/a.Rqx", false},
+    } cases[] = {{"/f/MEGA644/a.rqx", true},
+                 {"/f/MEGA644/a.RQX", true},
+                 {"/f/MEGA644/a.Rqx", false},
                  {"/f/x.rqx/MEGA644/a.hex", true}};
     for (const auto& c : cases) {
         reset({});
@@ -644,8 +652,7 @@ TEST_F(BootLink, EepromResetAsksThenWritesFourBytes)
     EXPECT_EQ(dialogs.boxes[0].caption, "EEPROM initalisieren...");
     EXPECT_EQ(dialogs.boxes[0].text,
               "Wollen Sie wirklich das EEPROM neu initalisieren ?\n\nAlle Parameter werden auf Defaultwerte "
-              "zur\xFC"
-              "ckgesetzt !");
+              "zur\xFC" "ckgesetzt !");
     EXPECT_EQ(dialogs.boxes[0].icon, MsgIcon::Question);
     EXPECT_EQ(dialogs.boxes[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(term.clears, 1);  // only the fixture's own
@@ -657,7 +664,9 @@ TEST_F(BootLink, EepromResetAsksThenWritesFourBytes)
     EXPECT_EQ(term.clears, 2);
     EXPECT_TRUE(std::all_of(bl->eeprom.begin(), bl->eeprom.begin() + 4, [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(bl->eeprom[4], 0x11);
-    EXPECT_NE(dev->written.find(std::string("B\x00\x04" "E\xFF\xFF\xFF\xFF", 8)), std::string::npos);
+    EXPECT_NE(dev->written.find(std::string("B\x00\x04" "E\xFF\xFF\xFF\xFF",
+                                            8)),
+              std::string::npos);
     EXPECT_EQ(term.pieces.front().colour, AlertColour);
     EXPECT_EQ(term.pieces.front().text.substr(0, 25), "EEPROM neu initalisieren:");
     EXPECT_TRUE(InOrder(text(), {"EEPROM neu initalisieren:", "\n\rBuffer: 256 Bytes",
@@ -674,7 +683,9 @@ TEST_F(BootLink, EepromResetWithoutBootloaderWritesNothing)
     client->ReinitEeprom();
     EXPECT_TRUE(InOrder(text(), {"EEPROM neu initalisieren:", "\n\rTIMEOUT!", "\n\rReset..."}));
     EXPECT_EQ(text().find("vorbereiten"), std::string::npos);
-    EXPECT_EQ(dev->written.find(std::string("B\x00\x04" "E", 4)), std::string::npos);
+    EXPECT_EQ(dev->written.find(std::string("B\x00\x04" "E",
+                                            4)),
+              std::string::npos);
 }
 
 // ---- leaving ----
@@ -730,18 +741,33 @@ TEST_F(BootUpdate, HexFileIsWrittenVerifiedAndReportedInOrder)
     EXPECT_TRUE(std::equal(data.begin(), data.end(), bl->flash.begin()));
     EXPECT_FALSE(sim->board().inBootloader());
     EXPECT_EQ(term.clears, 2);
-    EXPECT_TRUE(InOrder(text(), {"Flashprogramm - Update", "\n\r============================", "\n\r", path,
-                                 "\n\rReading file...", "OK", "\n\rProgramsize: 1000 Bytes",
-                                 "\r\nConnecting (ggf. Resetten).", "OK", "\n\rController: MEGA644",
-                                 "\n\rBootloader V1.2", "\n\rBuffer: 256 Bytes", "\n\rErasing flash...", "OK",
-                                 "\n", "Transmitting data... 0%.", "Transmitting data... 66%",
-                                 "\rTransmitting data........", "OK", "\n\rVerifying data.", "OK",
+    EXPECT_TRUE(InOrder(text(), {"Flashprogramm - Update",
+                                 "\n\r============================",
+                                 "\n\r",
+                                 path,
+                                 "\n\rReading file...",
+                                 "OK",
+                                 "\n\rProgramsize: 1000 Bytes",
+                                 "\r\nConnecting (ggf. Resetten).",
+                                 "OK",
+                                 "\n\rController: MEGA644",
+                                 "\n\rBootloader V1.2",
+                                 "\n\rBuffer: 256 Bytes",
+                                 "\n\rErasing flash...",
+                                 "OK",
+                                 "\n",
+                                 "Transmitting data... 0%.",
+                                 "Transmitting data... 66%",
+                                 "\rTransmitting data........",
+                                 "OK",
+                                 "\n\rVerifying data.",
+                                 "OK",
                                  "\n\rReset..."}));
     EXPECT_EQ(term.pieces[0].colour, AlertColour);
     EXPECT_EQ(term.pieces[0].text, "Flashprogramm - Update\n\r============================");
     EXPECT_EQ(term.textIn(OkColour), "OKOKOKOKOK");  // read, connected, erased, written, verified
-    EXPECT_EQ(monitor.history[2], (std::vector<std::string>{"Connecting...", "Erasing...", "Programming...",
-                                                            "Verifying..."}));
+    EXPECT_EQ(monitor.history[2],
+              (std::vector<std::string>{"Connecting...", "Erasing...", "Programming...", "Verifying..."}));
     EXPECT_EQ(monitor.lines[3], "Progress: 100%");
     EXPECT_FALSE(monitor.transfer);
     EXPECT_TRUE(monitor.polling);
@@ -772,7 +798,10 @@ TEST_F(BootUpdate, FailuresEndWithTheirMessageAndTheClosingSteps)
         bool error;  // "ERROR" added after the step's own message
     } cases[] = {
         {"no bootloader", [](BootUpdate& t) { t.bl->config.wakeupsBeforeAnswer = -1; }, "\n\rTIMEOUT!", false},
-        {"wrong controller", [](BootUpdate& t) { t.bl->faults.deviceAnswer = std::array<std::uint8_t, 2>{0x78, 0}; },
+        {"wrong controller",
+         [](BootUpdate& t) {
+             t.bl->faults.deviceAnswer = std::array<std::uint8_t, 2>{0x78, 0};
+         },
          "\n\rERROR: Controllertype mismatch !", false},
         {"missing ack", [](BootUpdate& t) { t.bl->faults.dropAckBlocks = {2}; }, "..ERROR", true},
         {"CRC error", [](BootUpdate& t) { t.bl->faults.crcErrorBlocks = {0}; }, ".CRC-ERROR.ERROR", true},

@@ -54,15 +54,25 @@ TEST_F(SimOnly, BlocksAndReadsFollowTheAddressInWordsForFlashAndBytesForEeprom)
 {
     board.enterBootloader();
     EXPECT_EQ(send(std::string("A\x00\x02", 3)), "\r");  // word 2 = byte 4
-    EXPECT_EQ(send(std::string("B\x00\x03" "Fabc", 7)), "\r");
+    EXPECT_EQ(send(std::string("B\x00\x03" "Fabc",
+                               7)),
+              "\r");
     EXPECT_EQ(std::string(bl->flash.begin() + 4, bl->flash.begin() + 7), "abc");
-    EXPECT_EQ(send(std::string("A\x00\x02g\x00\x04" "F", 7)), "\rabc\xFF");
-    EXPECT_EQ(send(std::string("A\x00\x01" "B\x00\x02" "Exy", 9)), "\r\r");
+    EXPECT_EQ(send(std::string("A\x00\x02g\x00\x04" "F",
+                               7)),
+              "\rabc\xFF");
+    EXPECT_EQ(send(std::string("A\x00\x01" "B\x00\x02" "Exy",
+                               9)),
+              "\r\r");
     EXPECT_EQ(bl->eeprom[1], 'x');
-    EXPECT_EQ(send(std::string("A\x00\x00g\x00\x03" "E", 7)), std::string("\r\0xy", 4));
+    EXPECT_EQ(send(std::string("A\x00\x00g\x00\x03" "E",
+                               7)),
+              std::string("\r\0xy", 4));
     // A block larger than the buffer or of an unknown memory is refused.
     bl->config.bufferSize = 2;
-    EXPECT_EQ(send(std::string("B\x00\x03" "F", 4)), "?");
+    EXPECT_EQ(send(std::string("B\x00\x03" "F",
+                               4)),
+              "?");
     EXPECT_EQ(send("Z"), "?");
 }
 
@@ -72,8 +82,12 @@ TEST_F(SimOnly, Str91xBlocksAreCheckedByTheirCrc)
     board.enterBootloader();
     send(std::string("A\x00\x00", 3));
     // "123456789" has the check value 0x29B1.
-    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB1", 15)), "\r");
-    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB2", 15)), "\x22");
+    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB1",
+                               15)),
+              "\r");
+    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB2",
+                               15)),
+              "\x22");
 }
 
 TEST_F(SimOnly, LineRateFollowsTheBaudSwitch)

@@ -152,8 +152,12 @@ TEST_F(Program, RefusesABadOption)
     GTEST_SKIP() << "rq-devsim not built";
 #endif
     const std::vector<std::vector<std::string>> cases = {
-        {"--version-bytes", "1,2,3"}, {"--boot-device", "0x100"}, {"--boot-version", "123"},
-        {"--baud", "10"},             {"--boot-buffer"},          {"--boot-wakeups", "-2"},
+        {"--version-bytes", "1,2,3"},
+        {"--boot-device", "0x100"},
+        {"--boot-version", "123"},
+        {"--baud", "10"},
+        {"--boot-buffer"},
+        {"--boot-wakeups", "-2"},
     };
     for (const auto& args : cases) {
         ASSERT_EQ(start(args), 0);

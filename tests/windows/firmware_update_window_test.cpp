@@ -174,6 +174,15 @@ TEST_F(UpdateWindow, BootInThePathIsRefusedAndNothingElseChanges)
     EXPECT_TRUE(monitor.events.empty());  // TransferActive not touched
 }
 
+TEST_F(UpdateWindow, BootFileAmongTheRecentFilesDoesNotLeaveTheMonitorSuspended)
+{
+    main().MRUManager1Click((folder.path() / "Boot" / "MEGA644" / "fw.hex").string());
+    ASSERT_EQ(h.dialogs.boxes.size(), 1u);
+    EXPECT_EQ(h.dialogs.boxes[0].caption, "FEHLER");
+    EXPECT_EQ(bl->sessions, 0);
+    EXPECT_FALSE(monitor.transfer);
+}
+
 struct UpdateWindowWithRecentFiles : UpdateWindow {
     void prepare() override
     {
@@ -288,7 +297,7 @@ TEST_F(UpdateWindow, DeletedFileStartsAnUpdateThatEndsInTheClosingSteps)
     const std::string path = updateThroughDialog();
     fs::remove(path);
     h.ctx.guarded([&] { main().Timer1Timer(); });  // as the timer's tick runs it
-    EXPECT_EQ(bl->sessions, 1);  // the bootloader is not contacted
+    EXPECT_EQ(bl->sessions, 1);                    // the bootloader is not contacted
     EXPECT_EQ(main().FirmwareFileAge, -1);
     EXPECT_FALSE(main().Timer1->isActive());
     EXPECT_EQ(main().AutoReflashArmed, 1);
@@ -375,7 +384,8 @@ TEST_F(UpdateWindow, PortThatWillNotOpenLeavesTheWindowUsable)
     main().ComPort1().close();
     h.device->failOpen = true;
     updateThroughDialog();
-    EXPECT_NE(terminal().find("FEHLER: Konnte COM-Port nicht \xF6" "ffnen !"), std::string::npos);
+    EXPECT_NE(terminal().find("FEHLER: Konnte COM-Port nicht \xF6" "ffnen !"),
+              std::string::npos);
     EXPECT_TRUE(ui().Button2->isEnabled() && ui().BReset->isEnabled());
     EXPECT_TRUE(main().ComPort1().isAttached(&main().ComTerminal1()));
     EXPECT_FALSE(monitor.transfer);

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devsim/BootloaderSim.h"
 #include "devsim/PacedLine.h"
@@ -86,10 +86,7 @@ public:
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now() - start_).count();
     }
-    void after(std::int64_t afterMs, std::function<void()> task) override
-    {
-        afterUs(afterMs * 1000, std::move(task));
-    }
+    void after(std::int64_t afterMs, std::function<void()> task) override { afterUs(afterMs * 1000, std::move(task)); }
     void afterUs(std::int64_t afterUs, std::function<void()> task) override
     {
         tasks_.emplace(nowUs() + (afterUs < 0 ? 0 : afterUs), std::move(task));

@@ -50,7 +50,10 @@ void BootloaderSim::start()
     eeprom.resize(config.eepromSize, 0x00);
 }
 
-void BootloaderSim::stop() { state_ = State::Idle; }
+void BootloaderSim::stop()
+{
+    state_ = State::Idle;
+}
 
 void BootloaderSim::Receive(std::string_view bytes)
 {
@@ -82,7 +85,9 @@ bool BootloaderSim::blockFault(int index)
 void BootloaderSim::byte(std::uint8_t b)
 {
     switch (state_) {
-    case State::Idle: command(b); break;
+    case State::Idle:
+        command(b);
+        break;
     case State::EscSeen:
         state_ = State::Idle;
         if (b != WakeupByte) {
@@ -214,12 +219,17 @@ void BootloaderSim::command(std::uint8_t c)
     commands += static_cast<char>(c);
     switch (c) {
     case 't': {
-        const std::array<std::uint8_t, 2> a = faults.deviceAnswer.value_or(std::array<std::uint8_t, 2>{config.deviceCode, 0});
+        const std::array<std::uint8_t, 2> a =
+            faults.deviceAnswer.value_or(std::array<std::uint8_t, 2>{config.deviceCode, 0});
         answer(std::string_view(reinterpret_cast<const char*>(a.data()), a.size()));
         break;
     }
-    case 'T': state_ = State::SelectDevice; break;
-    case 'V': answer(std::string_view(config.version.data(), config.version.size())); break;
+    case 'T':
+        state_ = State::SelectDevice;
+        break;
+    case 'V':
+        answer(std::string_view(config.version.data(), config.version.size()));
+        break;
     case 'H':
         if (!config.supportsHighBaud) {
             answerByte(Unknown);
@@ -233,11 +243,18 @@ void BootloaderSim::command(std::uint8_t c)
             answerByte(Unknown);
             break;
         }
-        answer(std::string{'Y', static_cast<char>(config.bufferSize >> 8), static_cast<char>(config.bufferSize & 0xFF)});
+        answer(
+            std::string{'Y', static_cast<char>(config.bufferSize >> 8), static_cast<char>(config.bufferSize & 0xFF)});
         break;
-    case 'A': state_ = State::AddressHi; break;
-    case 'B': state_ = State::SizeHi; break;
-    case 'g': state_ = State::ReadHi; break;
+    case 'A':
+        state_ = State::AddressHi;
+        break;
+    case 'B':
+        state_ = State::SizeHi;
+        break;
+    case 'g':
+        state_ = State::ReadHi;
+        break;
     case 'X':
         eraseSize_ = 0;
         eraseBytes_ = 0;
@@ -270,7 +287,9 @@ void BootloaderSim::command(std::uint8_t c)
             onExit();
         board_.leaveBootloader();
         break;
-    default: answerByte(Unknown); break;
+    default:
+        answerByte(Unknown);
+        break;
     }
 }
 

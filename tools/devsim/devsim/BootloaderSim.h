@@ -22,26 +22,26 @@ namespace rq::devsim {
 class SimBoard;
 
 struct BootloaderConfig {
-    std::uint8_t deviceCode = 0x74;           // 't': 0x72 MEGA32, 0x74 MEGA644, 0x76 MEGA8, 0x78 MEGA168, 0xE0 STR91x
-    std::array<char, 2> version{'1', '2'};    // 'V': major and minor, as characters
-    std::uint16_t bufferSize = 256;           // 'b': block size answered; 0 answers 'Y' 0 0
-    bool answersBufferSize = true;            // false: 'b' is an unknown command
+    std::uint8_t deviceCode = 0x74;         // 't': 0x72 MEGA32, 0x74 MEGA644, 0x76 MEGA8, 0x78 MEGA168, 0xE0 STR91x
+    std::array<char, 2> version{'1', '2'};  // 'V': major and minor, as characters
+    std::uint16_t bufferSize = 256;         // 'b': block size answered; 0 answers 'Y' 0 0
+    bool answersBufferSize = true;          // false: 'b' is an unknown command
     std::uint32_t flashSize = 256 * 1024;
     std::uint32_t eepromSize = 4096;
-    std::string tag = "RQBL";                 // answer to a wake-up (ESC, 0xAA)
-    int wakeupsBeforeAnswer = 0;              // wake-ups left unanswered first; negative: never answers
-    int wrongTagAnswers = 0;                  // the first answered wake-ups get wrongTag instead
-    std::string wrongTag = "R-XX";            // begins with the tag's first character, lacks the tag
-    bool supportsHighBaud = true;             // 'H' switches the line to 115200; false: unknown command
-    int baud = 57600;                         // the line rate after a reset into the bootloader
-    std::int64_t eraseMs = 0;                 // 'e' answers after this long
+    std::string tag = "RQBL";       // answer to a wake-up (ESC, 0xAA)
+    int wakeupsBeforeAnswer = 0;    // wake-ups left unanswered first; negative: never answers
+    int wrongTagAnswers = 0;        // the first answered wake-ups get wrongTag instead
+    std::string wrongTag = "R-XX";  // begins with the tag's first character, lacks the tag
+    bool supportsHighBaud = true;   // 'H' switches the line to 115200; false: unknown command
+    int baud = 57600;               // the line rate after a reset into the bootloader
+    std::int64_t eraseMs = 0;       // 'e' answers after this long
 };
 
 // Faults a test can set at any time. Blocks count every flash block and every record of a session from 0.
 struct BootloaderFaults {
-    std::set<int> dropAckBlocks;               // taken in, neither stored nor answered (as if garbled)
-    std::set<int> crcErrorBlocks;              // answered with 0x22, not stored
-    std::optional<int> silentAfterBlocks;      // after this many blocks it answers nothing any more
+    std::set<int> dropAckBlocks;                  // taken in, neither stored nor answered (as if garbled)
+    std::set<int> crcErrorBlocks;                 // answered with 0x22, not stored
+    std::optional<int> silentAfterBlocks;         // after this many blocks it answers nothing any more
     std::optional<std::uint32_t> flipReadBackAt;  // flash address whose byte reads back XOR flipMask
     std::uint8_t flipMask = 0xFF;
     std::optional<std::array<std::uint8_t, 2>> deviceAnswer;  // 't' answers these two bytes instead
@@ -61,23 +61,38 @@ public:
     BootloaderConfig config;
     BootloaderFaults faults;
 
-    std::vector<std::uint8_t> flash;   // erased to 0xFF at construction and by 'e'
-    std::vector<std::uint8_t> eeprom;  // 0x00 at construction
+    std::vector<std::uint8_t> flash;                 // erased to 0xFF at construction and by 'e'
+    std::vector<std::uint8_t> eeprom;                // 0x00 at construction
     std::vector<std::vector<std::uint8_t>> records;  // every record of the last stream, length bytes included
 
     // What happened, for tests.
-    int wakeups = 0;             // wake-ups received
-    int blocks = 0;              // flash blocks and records received this session
-    int erases = 0;              // 'e' commands
+    int wakeups = 0;                             // wake-ups received
+    int blocks = 0;                              // flash blocks and records received this session
+    int erases = 0;                              // 'e' commands
     std::optional<std::uint32_t> announcedSize;  // last 'X'
-    std::string commands;        // every command letter in order (blocks: 'B', records: 'r')
-    int sessions = 0;            // resets into the bootloader
-    std::function<void()> onExit;  // 'E' received, before the board returns to its firmware
+    std::string commands;                        // every command letter in order (blocks: 'B', records: 'r')
+    int sessions = 0;                            // resets into the bootloader
+    std::function<void()> onExit;                // 'E' received, before the board returns to its firmware
 
 private:
     enum class State {
-        Idle, EscSeen, SelectDevice, AddressHi, AddressLo, SizeHi, SizeLo, BlockType, BlockData, BlockCrc,
-        ReadHi, ReadLo, ReadType, EraseSize, RecordHi, RecordLo, RecordData
+        Idle,
+        EscSeen,
+        SelectDevice,
+        AddressHi,
+        AddressLo,
+        SizeHi,
+        SizeLo,
+        BlockType,
+        BlockData,
+        BlockCrc,
+        ReadHi,
+        ReadLo,
+        ReadType,
+        EraseSize,
+        RecordHi,
+        RecordLo,
+        RecordData
     };
     void byte(std::uint8_t b);
     void command(std::uint8_t c);
@@ -91,10 +106,10 @@ private:
     SimBoard& board_;
     State state_ = State::Idle;
     int lineBaud_;
-    std::uint32_t flashPos_ = 0;    // byte position of the next flash block
+    std::uint32_t flashPos_ = 0;  // byte position of the next flash block
     std::uint32_t eepromPos_ = 0;
-    std::uint32_t size_ = 0;        // block or read size being collected
-    std::uint8_t memory_ = 0;       // 'F' or 'E'
+    std::uint32_t size_ = 0;   // block or read size being collected
+    std::uint8_t memory_ = 0;  // 'F' or 'E'
     std::vector<std::uint8_t> data_;
     std::uint32_t eraseSize_ = 0;
     int eraseBytes_ = 0;

@@ -40,7 +40,7 @@ void PacedLine::scheduleDrain()
     if (drainScheduled_ || queue_.empty())
         return;
     const double nowUs = double(scheduler_.nowUs());
-    const double headUs = freeAtUs_ + byteUs();                                   // the next byte is out
+    const double headUs = freeAtUs_ + byteUs();                                       // the next byte is out
     const double tailUs = freeAtUs_ + byteUs() * static_cast<double>(queue_.size());  // the last one is out
     const double atUs = std::max(headUs, std::min(tailUs, nowUs + DrainTickUs));
     drainScheduled_ = true;
