@@ -12,11 +12,43 @@ namespace rq {
 
 namespace {
 
+// Delays, waits and retry counts of the bootloader exchange (milliseconds unless named otherwise).
+constexpr int ConnectSettleMs = 100;       // before and after purging, ahead of the reset frame
+constexpr int ResetFrameSettleMs = 50;     // after the reset frame, before the terminal is detached
+constexpr int WakeupCounterLimit = 100;    // wake-up passes, inner and outer loop together
+constexpr int WakeupEscDelayMs = 20;       // after ESC
+constexpr int WakeupAaDelayMs = 80;        // after 0xAA: the tag must have arrived by then
+constexpr int WakeupDotEvery = 10;         // counter values
+constexpr int WakeupOuterDelayMs = 10;     // after the inner loop, before the tag test
+constexpr int TagSettleMs = 250;           // after the tag, before the first command
+constexpr int CommandSettleMs = 50;        // between a purge and the next command
+constexpr int BaudSwitchSettleMs = 150;    // after 'H', before the port changes its rate
+constexpr int RxWaitPassMs = 200;          // one pass of WaitForRxCount
+constexpr int RxWaitPasses = 10;           // passes of every WaitForRxCount caller
+constexpr int AckPollMs = 5;               // one poll of WaitForAck and of the read-back wait
+constexpr int AckPolls = 200;              // about 1 s
+constexpr int AckPollsStr91x = 1000;       // about 5 s
+constexpr int AckDotEvery = 100;           // polls
+constexpr int ReadBackPolls = 150;         // about 0.75 s per block, whatever the controller
+constexpr int RqxStartDelayMs = 250;       // after 'C', before its acknowledge is awaited
+constexpr int RqxPurgeSettleMs = 50;       // after the purge, before the first record
+constexpr int RqxMaxFailures = 2;          // a record is sent at most twice
+constexpr int BlockDotEvery = 10;          // blocks
+constexpr int ExitLeadMs = 100;            // before 'E'
+constexpr int ExitSettleMs = 200;          // after 'E'
+constexpr int MonitorResumeDelayMs = 500;  // before the shown monitor polls again
+
+constexpr std::uint8_t BootAck = 0x0D;       // carriage return
+constexpr std::uint8_t BootCrcError = 0x22;  // the bootloader's CRC-error answer
+constexpr std::uint8_t WakeupEsc = 0x1B;
+constexpr std::uint8_t WakeupAa = 0xAA;
+constexpr const char* BootTag = "RQBL";
+
 constexpr int LineConnecting = 2;  // LCD_Zeile3: status word
 constexpr int LineProgress = 3;    // LCD_Zeile4: progress
 
-// The controllers and what each accepts. ctMega32's row gives no size of its own; 30,719 (0x77FF,
-// 30 KB - 1) follows the other rows: the chip's flash less the bootloader's 2 KB, less one byte.
+// The controllers and what each accepts. ctMega32's row gives no size of its own; 30,719 (0x77FF, 30 KB - 1)
+// follows MEGA644's 62 KB - 1: the MEGA32's 32 KB of flash less 2 KB for the bootloader, less one byte.
 constexpr ControllerInfo ControllerTable[] = {
     {ctMega32, 0x72, "\n\rController: MEGA32", 0x77FF, nullptr},
     {ctMega644, 0x74, "\n\rController: MEGA644", 0xF7FF, "MEGA644"},
@@ -73,14 +105,6 @@ const ControllerInfo* FindController(std::uint8_t deviceCode)
 {
     for (const ControllerInfo& c : ControllerTable)
         if (c.deviceCode == deviceCode)
-            return &c;
-    return nullptr;
-}
-
-const ControllerInfo* FindController(ControllerType type)
-{
-    for (const ControllerInfo& c : ControllerTable)
-        if (c.type == type)
             return &c;
     return nullptr;
 }
@@ -542,7 +566,7 @@ void BootloaderClient::ReinitEeprom()
         terminal_.write(EepromHeading);
     if (ConnectBootloader(false))
         WriteEepromReset();
-    terminal_.put(ResetText, InfoColour);
+    terminal_.put(BootResetText, InfoColour);
     EndBootloaderSession();
 }
 

@@ -22,39 +22,8 @@
 
 namespace rq {
 
-// Delays, waits and retry counts of the bootloader exchange (milliseconds unless named otherwise).
-inline constexpr int ConnectSettleMs = 100;       // before and after purging, ahead of the reset frame
-inline constexpr int ResetFrameSettleMs = 50;     // after the reset frame, before the terminal is detached
-inline constexpr int WakeupCounterLimit = 100;    // wake-up passes, inner and outer loop together
-inline constexpr int WakeupEscDelayMs = 20;       // after ESC
-inline constexpr int WakeupAaDelayMs = 80;        // after 0xAA: the tag must have arrived by then
-inline constexpr int WakeupDotEvery = 10;         // counter values
-inline constexpr int WakeupOuterDelayMs = 10;     // after the inner loop, before the tag test
-inline constexpr int TagSettleMs = 250;           // after the tag, before the first command
-inline constexpr int CommandSettleMs = 50;        // between a purge and the next command
-inline constexpr int BaudSwitchSettleMs = 150;    // after 'H', before the port changes its rate
-inline constexpr int RxWaitPassMs = 200;          // one pass of WaitForRxCount
-inline constexpr int RxWaitPasses = 10;           // passes of every WaitForRxCount caller
-inline constexpr int AckPollMs = 5;               // one poll of WaitForAck and of the read-back wait
-inline constexpr int AckPolls = 200;              // about 1 s
-inline constexpr int AckPollsStr91x = 1000;       // about 5 s
-inline constexpr int AckDotEvery = 100;           // polls
-inline constexpr int ReadBackPolls = 150;         // about 0.75 s per block, whatever the controller
-inline constexpr int RqxStartDelayMs = 250;       // after 'C', before its acknowledge is awaited
-inline constexpr int RqxPurgeSettleMs = 50;       // after the purge, before the first record
-inline constexpr int RqxMaxFailures = 2;          // a record is sent at most twice
-inline constexpr int BlockDotEvery = 10;          // blocks
-inline constexpr int ExitLeadMs = 100;            // before 'E'
-inline constexpr int ExitSettleMs = 200;          // after 'E'
-inline constexpr int MonitorResumeDelayMs = 500;  // before the shown monitor polls again
-
-inline constexpr std::uint8_t BootAck = 0x0D;       // carriage return
-inline constexpr std::uint8_t BootCrcError = 0x22;  // the bootloader's CRC-error answer
-inline constexpr std::uint8_t WakeupEsc = 0x1B;
-inline constexpr std::uint8_t WakeupAa = 0xAA;
-inline constexpr const char* BootTag = "RQBL";
 // The line before every EndBootloaderSession of the update and the EEPROM reset.
-inline constexpr const char* ResetText = "\n\rReset...";
+inline constexpr const char* BootResetText = "\n\rReset...";
 
 // One row of the controller table: what the 't' answer's device code means.
 struct ControllerInfo {
@@ -67,7 +36,6 @@ struct ControllerInfo {
 
 // The recognised controllers; nullptr for any other device code.
 const ControllerInfo* FindController(std::uint8_t deviceCode);
-const ControllerInfo* FindController(ControllerType type);
 
 class BootloaderClient {
 public:

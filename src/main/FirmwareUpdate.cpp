@@ -101,7 +101,7 @@ bool RunFirmwareUpdate(BootloaderClient& client, const std::string& path, bool v
     }();
 
     // Closing, on every path once the file was taken up.
-    terminal.put(ResetText, InfoColour);
+    terminal.put(BootResetText, InfoColour);
     client.EndBootloaderSession();
     if (port.baudCode() != client.boot().SavedBaudRate)
         client.ReopenPort(client.boot().SavedBaudRate);
