@@ -96,4 +96,16 @@ void SetupSettings::save(SettingsStore& s) const
     s.sync();
 }
 
+HcxKeys LoadHcxKeys(const SettingsStore& s)
+{
+    HcxKeys keys;
+    const std::string outer = s.text(SetupSection, "HcxOuterKey", "");
+    const std::string inner = s.text(SetupSection, "HcxInnerKey", "");
+    if (!outer.empty())
+        keys.HcxOuterKey = Cp1252FromUtf8(outer);
+    if (!inner.empty())
+        keys.HcxInnerKey = Cp1252FromUtf8(inner);
+    return keys;
+}
+
 }  // namespace rq

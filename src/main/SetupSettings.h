@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "firmware-crypto/HcxKeys.h"
 #include "platform/SettingsStore.h"
 
 namespace rq {
@@ -52,5 +53,9 @@ struct SetupSettings {
 // The built-in defaults of the caption's copyright notice and the banner's web address.
 std::string DefaultCaptionNotice();
 std::string DefaultBannerAddress();
+
+// The .hcx key texts from the "Setup" values HcxOuterKey and HcxInnerKey (UTF-8 text), each the built-in
+// default when absent or empty. Only read, never saved, never shown.
+HcxKeys LoadHcxKeys(const SettingsStore& store);
 
 }  // namespace rq

@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <filesystem>
 
+#include "main/FirmwareUpdate.h"
+#include "main/PortOpenError.h"
 #include "monitor/UDebug.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ComTerminal.h"
@@ -16,8 +19,39 @@
 namespace rq {
 
 namespace {
-constexpr const char* kPortOpenError = "\n\rFEHLER: Konnte COM-Port nicht \xF6" "ffnen !\n\r";
 constexpr const char* kDebugModeOff = "Debug-Mode off. Terminal @%d\n\r";
+
+constexpr int ReflashIntervalMs = 1000;      // Timer1
+constexpr int ReflashPollStopDelayMs = 400;  // after stopping the shown monitor's poll
+constexpr int ReflashStartDelayMs = 150;     // after the "Starte Firmware-Update" line
+constexpr const char* ReflashStartText = "\n\rStarte Firmware-Update.....\n\r";
+constexpr const char* ReflashBanner[4] = {"--= Rotorquadra  =--", "", "[Firmware-Update...]", ""};
+
+constexpr const char* OpenDialog2Title = "\xDC" "ber Bootloader updaten...";
+// One entry that lists .hex and .hcx files ("HEX-Datei (*.hex,*.hcx)|*.hex;*.hcx"), in Qt's filter syntax.
+constexpr const char* OpenDialog2Filter = "HEX-Datei (*.hex,*.hcx) (*.hex *.hcx)";
+constexpr const char* BootFileMarker = "Boot";
+constexpr const char* BootFileCaption = "FEHLER";
+constexpr const char* BootFileText = "Ein Bootloader muss mit einem ISP-Programm \xFC" "bertragen werden!";
+
+// Sets a flag for the lifetime of the guard, also when an exception leaves the scope.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+std::string FolderOf(const std::string& utf8Path)
+{
+    const std::filesystem::path p(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
+    const std::u8string folder = p.parent_path().u8string();
+    return std::string(reinterpret_cast<const char*>(folder.data()), folder.size());
+}
 }  // namespace
 
 TFMain::TFMain(AppContext& ctx, QWidget* parent)
@@ -39,12 +73,22 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     connect(ui_->PTerm, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(ui_->PTerm->mapToGlobal(p)); });
     PopupMenu2 = new QMenu(this);
-    PopupMenu2->addMenu(QStringLiteral("Recent files..."));
+    Lastopenedfiles1 = PopupMenu2->addMenu(QStringLiteral("Recent files..."));
     ui_->Button2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui_->Button2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(ui_->Button2->mapToGlobal(p)); });
 
     writer_ = std::make_unique<FrameWriter>(*port_, *ctx_.pump, *ctx_.dialogs, boot_);
+    firmware_ = std::make_unique<FirmwareImageState>();
+    client_ = std::make_unique<BootloaderClient>(*port_, *ctx_.pump, ComTerminal1(), *ctx_.dialogs, *writer_, boot_,
+                                                 *firmware_, *this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(ReflashIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { ctx_.guarded([this] { Timer1Timer(); }); });
+    // The menu toggles the check marks; the handlers pass the new state on.
+    connect(AutoUpdate1, &QAction::triggered, this, [this] { ctx_.guarded([this] { AutoUpdate1Click(); }); });
+    connect(STRxspeedup1, &QAction::triggered, this, [this] { ctx_.guarded([this] { STRxspeedup1Click(); }); });
 
     // The terminal and the packet splitter are attached from start on.
     ComTerminal& term = ComTerminal1();
@@ -72,6 +116,7 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
 
 TFMain::~TFMain()
 {
+    Timer1->stop();
     port_->onOpenChanged.clear();
     port_->onRawReceive = nullptr;
     port_->detach(&ComTerminal1());
@@ -93,6 +138,9 @@ void TFMain::applySettingsToControls()
     ui_->CBAutoReload->setChecked(setup_.CBAutoReload_Checked);
     AutoUpdate1->setChecked(setup_.AutoUpdate1_Checked);
     STRxspeedup1->setChecked(setup_.STRxspeedup1_Checked);
+    client_->STRxspeedup1_Checked = setup_.STRxspeedup1_Checked;
+    mru_.assign(setup_.RecentFiles);
+    rebuildRecentMenu();
     ui_->RBzweizeilig->setChecked(setup_.RBzweizeilig_Checked);
     ui_->RBvierzeilig->setChecked(setup_.RBvierzeilig_Checked);
     ui_->CBBetriebsart->setChecked(setup_.CBBetriebsart_Checked);
@@ -119,6 +167,7 @@ void TFMain::collectSettingsFromControls()
     setup_.CBAutoReload_Checked = ui_->CBAutoReload->isChecked();
     setup_.AutoUpdate1_Checked = AutoUpdate1->isChecked();
     setup_.STRxspeedup1_Checked = STRxspeedup1->isChecked();
+    setup_.RecentFiles = mru_.names();
     setup_.RBzweizeilig_Checked = ui_->RBzweizeilig->isChecked();
     setup_.RBvierzeilig_Checked = ui_->RBvierzeilig->isChecked();
     setup_.CBBetriebsart_Checked = ui_->CBBetriebsart->isChecked();
@@ -173,8 +222,10 @@ void TFMain::FirstShowMulticopter()
     u.Button1->resize(200, u.Button1->height());
     u.Button2->resize(200, u.Button2->height());
     u.Button2->move(u.Button1->x() - u.Button2->width() - 5, u.Button2->y());
+    connect(u.Button2, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BFirmwareupdateClick(); }); });
     u.BReset->move(u.Button2->x() - u.BReset->width() - 5, u.Button1->y());
     u.BReset->setToolTip(QStringLiteral("EEPROM neu initalisieren..."));
+    connect(u.BReset, &QToolButton::clicked, this, [this] { ctx_.guarded([this] { ReinitEeprom(); }); });
     u.BCheckUpdate->move(u.BReset->x() - u.BCheckUpdate->width() - 2, u.Button1->y());
     u.CBAutoReload->hide();
     u.CBAutoReload->setChecked(false);
@@ -206,7 +257,7 @@ void TFMain::CommonStartUp()
         ui_->ComComboBox1->setCurrentIndex(tag < 0 ? -1 : tag);
     if (!ui_->CBCloseComport->isChecked()) {
         if (!port_->open())
-            ComTerminal1().put(kPortOpenError, AlertColour);
+            ComTerminal1().put(PortOpenErrorText, AlertColour);
     }
     SavedBaudRate = port_->baudCode();
 }
@@ -257,14 +308,157 @@ void TFMain::ComDataPacket1Packet(std::string_view text) { reader_.ComDataPacket
 void TFMain::ComPort1RxChar(std::size_t count)
 {
     // Everything the bootloader sends lands in its raw receive buffer (the excess is dropped).
-    std::array<std::uint8_t, 512> chunk{};
-    while (count > 0) {
-        const std::size_t got = port_->read(chunk.data(), std::min(chunk.size(), count));
-        if (got == 0)
-            break;
-        boot_.AppendRx(chunk.data(), got);
-        count -= got;
+    client_->ComPort1RxChar(count);
+}
+
+void TFMain::setMonitorControl(MonitorControl* monitor)
+{
+    monitor_ = monitor;
+    client_->setMonitor(monitor);
+}
+
+void TFMain::setBootButtonsEnabled(bool enabled)
+{
+    ui_->Button1->setEnabled(enabled);
+    ui_->Button2->setEnabled(enabled);
+    ui_->BDebug->setEnabled(enabled);
+    ui_->BReset->setEnabled(enabled);
+}
+
+void TFMain::setTerminalAttached(bool attached)
+{
+    if (attached)
+        port_->attach(&ComTerminal1());
+    else
+        port_->detach(&ComTerminal1());
+}
+
+void TFMain::setSplitterAttached(bool attached)
+{
+    if (attached)
+        port_->attach(&splitter_);
+    else
+        port_->detach(&splitter_);
+}
+
+// ---- firmware update ----
+
+void TFMain::BFirmwareupdateClick()
+{
+    // A click (TransferActive clear) asks for the file; the re-flash and the recent files set it first.
+    // A click while a re-flash tick prepares its update leaves the update to the tick.
+    if (tickRunning_)
+        return;
+    FirmwareUpdateSequence(!client_->transferActive());
+}
+
+void TFMain::FirmwareUpdateSequence(bool withDialog)
+{
+    // Ticks, clicks and menu picks arrive inside the update's waits; none starts a second update.
+    if (updateRunning_ || eepromRunning_)
+        return;
+    if (withDialog) {
+        Timer1->stop();
+        const auto file =
+            ctx_.dialogs->openFile({OpenDialog2Title, OpenDialog2Filter, setup_.OpenDialog2_InitialDir, {}});
+        if (!file)
+            return;  // Timer1 stays stopped
+        OpenDialog2_FileName = *file;
     }
+    const std::string path = OpenDialog2_FileName;
+    if (path.find(BootFileMarker) != std::string::npos) {
+        ctx_.dialogs->messageBox(BootFileCaption, BootFileText, MsgIcon::Error, MsgButtons::Ok);
+        // A recent-files pick set TransferActive: do not leave the monitor's poll suspended.
+        if (!withDialog)
+            client_->setTransferActive(false);
+        return;
+    }
+    mru_.add(path);
+    rebuildRecentMenu();
+    setup_.OpenDialog2_InitialDir = FolderOf(path);
+    ui_->PConfig->hide();
+    ui_->PTerm->show();
+
+    FlagGuard running(updateRunning_);
+    client_->setTransferActive(true);
+    FirmwareFileAge = FirmwareFileTime(path);
+    RunFirmwareUpdate(*client_, path, ui_->CBVerify->isChecked(), LoadHcxKeys(*ctx_.settings), [this] {
+        AfterTransferHook();
+        if (AutoUpdate1->isChecked())
+            Timer1->start();
+        AutoReflashArmed = 1;
+    });
+}
+
+void TFMain::AfterTransferHook() {}
+
+void TFMain::Timer1Timer()
+{
+    if (!AutoReflashArmed)
+        return;
+    // A tick inside an update or an EEPROM reset starts nothing; a later tick sees the change.
+    if (updateRunning_ || tickRunning_ || eepromRunning_ || client_->sessionOpen())
+        return;
+    // Any difference counts: a newer, an older and a missing file all start a re-flash.
+    if (FirmwareFileTime(OpenDialog2_FileName) == FirmwareFileAge)
+        return;
+    FlagGuard ticking(tickRunning_);
+    Timer1->stop();
+    client_->setTransferActive(true);
+    if (monitor_ && monitor_->pollRunning()) {
+        monitor_->stopPoll();
+        ctx_.pump->delay(ReflashPollStopDelayMs);
+        monitor_->setWindowEnabled(false);
+        for (int i = 0; i < 4; ++i)
+            monitor_->statusLines().setLine(i, ReflashBanner[i]);
+    }
+    ComTerminal1().put(ReflashStartText, InfoColour);
+    ctx_.pump->delay(ReflashStartDelayMs);
+    FirmwareUpdateSequence(false);
+}
+
+void TFMain::MRUManager1Click(const std::string& name)
+{
+    if (updateRunning_ || tickRunning_ || eepromRunning_)
+        return;
+    OpenDialog2_FileName = name;
+    client_->setTransferActive(true);
+    FirmwareUpdateSequence(false);
+}
+
+void TFMain::AutoUpdate1Click()
+{
+    // Neither starts nor stops Timer1: the state counts at the end of the next successful update.
+    ui_->CBAutoReload->setChecked(AutoUpdate1->isChecked());
+}
+
+void TFMain::STRxspeedup1Click()
+{
+    client_->STRxspeedup1_Checked = STRxspeedup1->isChecked();
+}
+
+void TFMain::ReinitEeprom()
+{
+    if (updateRunning_ || tickRunning_ || eepromRunning_)
+        return;
+    FlagGuard running(eepromRunning_);
+    client_->FirmwareFileName = OpenDialog2_FileName;
+    client_->ReinitEeprom();
+}
+
+void TFMain::rebuildRecentMenu()
+{
+    // The item that started an update may be the one being replaced: delete the old items later.
+    for (QAction* old : Lastopenedfiles1->actions()) {
+        Lastopenedfiles1->removeAction(old);
+        old->deleteLater();
+    }
+    for (const std::string& name : mru_.names()) {
+        QAction* item = Lastopenedfiles1->addAction(QString::fromStdString(name));
+        connect(item, &QAction::triggered, this,
+                [this, name] { ctx_.guarded([this, name] { MRUManager1Click(name); }); });
+    }
+    Lastopenedfiles1->setEnabled(!mru_.empty());
 }
 
 void TFMain::closeEvent(QCloseEvent* e)

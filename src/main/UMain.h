@@ -6,15 +6,21 @@
 
 #include "app/AppContext.h"
 #include "main/BootConnection.h"
+#include "main/BootWindow.h"
+#include "main/BootloaderClient.h"
+#include "main/FirmwareImage.h"
 #include "main/FormatBuffer.h"
 #include "main/FrameReader.h"
 #include "main/FrameWriter.h"
+#include "main/MonitorControl.h"
+#include "main/RecentFileList.h"
 #include "main/SetupSettings.h"
 #include "platform/ComPort.h"
 #include "platform/PacketSplitter.h"
 
 class QMenu;
 class QAction;
+class QTimer;
 
 namespace Ui {
 class FMain;
@@ -24,7 +30,7 @@ namespace rq {
 
 class ComTerminal;
 
-class TFMain : public QWidget {
+class TFMain : public QWidget, public BootWindow {
     Q_OBJECT
 public:
     explicit TFMain(AppContext& ctx, QWidget* parent = nullptr);
@@ -37,6 +43,11 @@ public:
     FrameReader& Reader() { return reader_; }
     BootConnectionState& Boot() { return boot_; }
     FrameWriter& Writer() { return *writer_; }
+    BootloaderClient& Client() { return *client_; }
+    FirmwareImageState& Firmware() { return *firmware_; }
+    // The monitor's side of the bootloader sessions; nullptr: no monitor, every call is skipped.
+    void setMonitorControl(MonitorControl* monitor);
+    MonitorControl* monitorControl() const { return monitor_; }
 
     // The frame writer: frames command for address with the first length bytes of data.
     void SendFrame(std::uint8_t command, std::uint8_t address, unsigned length, const std::uint8_t* data)
@@ -48,8 +59,26 @@ public:
 
     // Shared state of the main unit.
     std::uint8_t FirstPaintPending = 1;
-    int SavedBaudRate = BaudCode57600;
+    int& SavedBaudRate = boot_.SavedBaudRate;  // the bootloader connection's rate to return to
     FormatBuffer formatBuffer;
+
+    // Firmware update and automatic re-flash.
+    std::string OpenDialog2_FileName;   // the current firmware file's full path (UTF-8)
+    std::uint8_t AutoReflashArmed = 0;  // set by a successful update; the re-flash timer acts only then
+    std::int64_t FirmwareFileAge = -1;  // last-write time of the file when its update started
+    QTimer* Timer1 = nullptr;           // the re-flash check, every second
+    RecentFileList& MRUManager1() { return mru_; }
+    QMenu* Lastopenedfiles1 = nullptr;  // "Recent files..." in Button2's context menu
+    QAction* AutoUpdate1Item() const { return AutoUpdate1; }
+    QAction* STRxspeedup1Item() const { return STRxspeedup1; }
+
+    // Called after every successful transfer; it has no effect.
+    void AfterTransferHook();
+
+    // BootWindow: what a bootloader session does to this window.
+    void setBootButtonsEnabled(bool enabled) override;
+    void setTerminalAttached(bool attached) override;
+    void setSplitterAttached(bool attached) override;
 
     bool CBCloseComportChecked() const;
 
@@ -66,6 +95,12 @@ public slots:
     void ComComboBox1Change(int index);
     void ComDataPacket1Packet(std::string_view text);
     void ComPort1RxChar(std::size_t count);
+    void BFirmwareupdateClick();
+    void Timer1Timer();
+    void MRUManager1Click(const std::string& name);
+    void AutoUpdate1Click();
+    void STRxspeedup1Click();
+    void ReinitEeprom();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -80,6 +115,8 @@ private:
     void applySettingsToControls();
     void collectSettingsFromControls();
     void updateLamp();
+    void FirmwareUpdateSequence(bool withDialog);
+    void rebuildRecentMenu();
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;
@@ -88,6 +125,10 @@ private:
     PacketSplitter splitter_;
     FrameReader reader_;
     std::unique_ptr<FrameWriter> writer_;
+    std::unique_ptr<FirmwareImageState> firmware_;
+    std::unique_ptr<BootloaderClient> client_;
+    MonitorControl* monitor_ = nullptr;
+    RecentFileList mru_;
     SetupSettings setup_;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -95,6 +136,9 @@ private:
     QAction* STRxspeedup1 = nullptr;
     bool terminalConnected_ = true;
     bool closed_ = false;
+    bool updateRunning_ = false;  // a firmware update runs (from taking the file to the closing steps)
+    bool tickRunning_ = false;    // a re-flash tick is starting an update
+    bool eepromRunning_ = false;  // an EEPROM reset runs (its question included)
 };
 
 }  // namespace rq

@@ -151,10 +151,22 @@ TEST_F(Program, RefusesABadOption)
 #ifndef RQ_DEVSIM_PROGRAM
     GTEST_SKIP() << "rq-devsim not built";
 #endif
-    ASSERT_EQ(start({"--version-bytes", "1,2,3"}), 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--version-bytes", "1,2,3"},
+        {"--boot-device", "0x100"},
+        {"--boot-version", "123"},
+        {"--baud", "10"},
+        {"--boot-buffer"},
+        {"--boot-wakeups", "-2"},
+    };
+    for (const auto& args : cases) {
+        ASSERT_EQ(start(args), 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        close(out);
+        out = -1;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args[0];
+    }
 }

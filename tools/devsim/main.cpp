@@ -1,4 +1,4 @@
-// rq-devsim: a simulated Gyrobrain flight controller on a pseudo-terminal.
+// rq-devsim: a simulated Gyrobrain flight controller (and its serial bootloader) on a pseudo-terminal.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -6,15 +6,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "devsim/BootloaderSim.h"
+#include "devsim/PacedLine.h"
 #include "devsim/SimBoard.h"
 
 using namespace rq::devsim;
@@ -37,7 +43,27 @@ constexpr const char* Usage =
     "  --free-text MS            text between frames every MS milliseconds; 0: none (default 4000)\n"
     "  --silent                  answer nothing and print nothing (a board that does not talk)\n"
     "  --link PATH               also make PATH a symbolic link to the terminal (removed at the end)\n"
+    "  --baud N                  pace the line both ways at N / 10 bytes per second (8N1), as a real\n"
+    "                            line does; the bootloader's 'H' raises it to 115200 (default: unpaced)\n"
     "  -h, --help                this text\n"
+    "\n"
+    "Bootloader (entered on the reset frame 'R'; 'E' returns to the flight controller):\n"
+    "  --bootloader              install the bootloader (without it 'R' is ignored)\n"
+    "  --boot-device CODE        device code answered to 't' (default 0x74 MEGA644; 0x72 MEGA32,\n"
+    "                            0x76 MEGA8, 0x78 MEGA168, 0xE0 STR91x, whose blocks carry a CRC-16)\n"
+    "  --boot-version XY         the two characters answered to 'V' (default 12)\n"
+    "  --boot-buffer N           block size answered to 'b' (default 256; 0 answers a size of 0)\n"
+    "  --boot-no-buffer          'b' is an unknown command\n"
+    "  --boot-flash N            flash size in bytes (default 262144)\n"
+    "  --boot-wakeups N          wake-ups (ESC, 0xAA) left unanswered first; -1: never answers (default 0)\n"
+    "  --boot-no-high-baud       'H' is an unknown command\n"
+    "  --boot-drop-ack K         block or record K (from 0) is neither stored nor acknowledged (repeatable)\n"
+    "  --boot-crc-error K        block or record K is answered with 0x22 (repeatable)\n"
+    "  --boot-flip-readback A    the flash byte at address A reads back inverted\n"
+    "  --boot-silent-after K     after K blocks or records it answers nothing\n"
+    "  --boot-report-device CODE 't' answers CODE instead of the device code\n"
+    "  --flash-dump PATH         write the flash image to PATH at every exit 'E' and at the end\n"
+    "  --eeprom-dump PATH        the same for the EEPROM image\n"
     "\n"
     "It answers 'g' with 'G', 'v' with 'V', 'a' with the 32 channel names 'A', 'c' with moving debug\n"
     "values 'D', 'h' with the four display lines '0'..'3' (and with the receiver channels '4' while\n"
@@ -51,33 +77,36 @@ constexpr std::size_t ReadChunk = 4096;
 volatile sig_atomic_t g_stop = 0;  // set by the signal handler only
 extern "C" void OnSignal(int) { g_stop = 1; }
 
-// SimScheduler on the steady clock, run by the poll loop.
+// SimScheduler on the steady clock in microseconds, run by the poll loop.
 class PollScheduler : public SimScheduler {
 public:
-    std::int64_t nowMs() const override
+    std::int64_t nowMs() const override { return nowUs() / 1000; }
+    std::int64_t nowUs() const override
     {
         using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now() - start_).count();
+        return duration_cast<microseconds>(steady_clock::now() - start_).count();
     }
-    void after(std::int64_t afterMs, std::function<void()> task) override
+    void after(std::int64_t afterMs, std::function<void()> task) override { afterUs(afterMs * 1000, std::move(task)); }
+    void afterUs(std::int64_t afterUs, std::function<void()> task) override
     {
-        tasks_.emplace(nowMs() + (afterMs < 0 ? 0 : afterMs), std::move(task));
+        tasks_.emplace(nowUs() + (afterUs < 0 ? 0 : afterUs), std::move(task));
     }
     void runDue()
     {
-        const std::int64_t now = nowMs();
+        const std::int64_t now = nowUs();
         while (!tasks_.empty() && tasks_.begin()->first <= now) {
             auto task = std::move(tasks_.begin()->second);
             tasks_.erase(tasks_.begin());
             task();
         }
     }
-    int waitMs() const
+    // How long the poll may wait for input before the next task is due.
+    timespec wait() const
     {
-        if (tasks_.empty())
-            return PollCapMs;
-        const std::int64_t d = tasks_.begin()->first - nowMs();
-        return d <= 0 ? 0 : static_cast<int>(d < PollCapMs ? d : PollCapMs);
+        std::int64_t us = PollCapMs * 1000;
+        if (!tasks_.empty())
+            us = std::clamp<std::int64_t>(tasks_.begin()->first - nowUs(), 0, us);
+        return timespec{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
     }
 
 private:
@@ -134,6 +163,33 @@ std::string Describe(std::string_view frame)
     return s;
 }
 
+// Decimal, 0x hexadecimal or 0 octal.
+bool ParseNumber(const char* text, long lo, long hi, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// Written whole under a temporary name, then renamed, so a reader never sees half a file.
+void WriteDump(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (path.empty())
+        return;
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return;
+    }
+    std::rename(temp.c_str(), path.c_str());
+}
+
 int Fail(const char* what)
 {
     std::fprintf(stderr, "rq-devsim: %s: %s\n", what, std::strerror(errno));
@@ -150,6 +206,11 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool silent = false;
     std::string link;
+    bool withBootloader = false;
+    BootloaderConfig boot;
+    BootloaderFaults bootFaults;
+    std::string flashDump, eepromDump;
+    long baseBaud = 0;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -175,6 +236,52 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--link" && value) {
             link = value;
+            ++i;
+        } else if (a == "--baud" && value && ParseInt(value, 300, 4000000, n)) {
+            baseBaud = n;
+            boot.baud = static_cast<int>(n);
+            ++i;
+        } else if (a == "--bootloader") {
+            withBootloader = true;
+        } else if (a == "--boot-device" && value && ParseNumber(value, 0, 255, n)) {
+            boot.deviceCode = static_cast<std::uint8_t>(n);
+            ++i;
+        } else if (a == "--boot-version" && value && std::strlen(value) == 2) {
+            boot.version = {value[0], value[1]};
+            ++i;
+        } else if (a == "--boot-buffer" && value && ParseNumber(value, 0, 65535, n)) {
+            boot.bufferSize = static_cast<std::uint16_t>(n);
+            ++i;
+        } else if (a == "--boot-no-buffer") {
+            boot.answersBufferSize = false;
+        } else if (a == "--boot-flash" && value && ParseNumber(value, 1, 16 * 1024 * 1024, n)) {
+            boot.flashSize = static_cast<std::uint32_t>(n);
+            ++i;
+        } else if (a == "--boot-wakeups" && value && ParseInt(value, -1, 1000000, n)) {
+            boot.wakeupsBeforeAnswer = static_cast<int>(n);
+            ++i;
+        } else if (a == "--boot-no-high-baud") {
+            boot.supportsHighBaud = false;
+        } else if (a == "--boot-drop-ack" && value && ParseInt(value, 0, 1000000, n)) {
+            bootFaults.dropAckBlocks.insert(static_cast<int>(n));
+            ++i;
+        } else if (a == "--boot-crc-error" && value && ParseInt(value, 0, 1000000, n)) {
+            bootFaults.crcErrorBlocks.insert(static_cast<int>(n));
+            ++i;
+        } else if (a == "--boot-flip-readback" && value && ParseNumber(value, 0, 16 * 1024 * 1024, n)) {
+            bootFaults.flipReadBackAt = static_cast<std::uint32_t>(n);
+            ++i;
+        } else if (a == "--boot-silent-after" && value && ParseInt(value, 0, 1000000, n)) {
+            bootFaults.silentAfterBlocks = static_cast<int>(n);
+            ++i;
+        } else if (a == "--boot-report-device" && value && ParseNumber(value, 0, 255, n)) {
+            bootFaults.deviceAnswer = std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(n), 0};
+            ++i;
+        } else if (a == "--flash-dump" && value) {
+            flashDump = value;
+            ++i;
+        } else if (a == "--eeprom-dump" && value) {
+            eepromDump = value;
             ++i;
         } else {
             std::fprintf(stderr, "rq-devsim: bad option or value: %s\n\n%s", argv[i], Usage);
@@ -213,12 +320,36 @@ int main(int argc, char** argv)
 
     PollScheduler scheduler;
     std::string pending;
+    SimBoard* boardPtr = nullptr;
+    // The line in both directions; unpaced unless --baud was given.
+    PacedLine toBoard(scheduler, [&](std::string_view bytes) { boardPtr->Receive(bytes); });
+    PacedLine toPc(scheduler, [&](std::string_view bytes) {
+        if (pending.size() + bytes.size() <= PendingOutputLimit)
+            pending.append(bytes);
+    });
     SimBoard board(scheduler, [&](std::string_view bytes) {
         if (verbose)
             std::fprintf(stderr, "<- %s\n", Describe(bytes).c_str());
-        if (pending.size() + bytes.size() <= PendingOutputLimit)
-            pending.append(bytes);
+        toPc.send(bytes);
     }, config);
+    boardPtr = &board;
+    BootloaderSim* bootloader = nullptr;
+    if (withBootloader) {
+        auto role = std::make_unique<BootloaderSim>(board, boot);
+        bootloader = role.get();
+        bootloader->faults = bootFaults;
+        bootloader->onExit = [&] {
+            WriteDump(flashDump, bootloader->flash);
+            WriteDump(eepromDump, bootloader->eeprom);
+        };
+        board.setBootloader(std::move(role));
+    }
+    auto applyLineRate = [&] {
+        const int rate = baseBaud == 0 ? 0 : (board.lineBaud() != 0 ? board.lineBaud() : static_cast<int>(baseBaud));
+        toBoard.setBaud(rate);
+        toPc.setBaud(rate);
+    };
+    applyLineRate();
     FlightControllerSim& fc = board.flightController();
     fc.faults.silent = silent;
     if (verbose)
@@ -235,15 +366,17 @@ int main(int argc, char** argv)
     char chunk[ReadChunk];
     while (!g_stop) {
         pollfd pfd{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
-        const int ready = poll(&pfd, 1, scheduler.waitMs());
+        const timespec wait = scheduler.wait();
+        const int ready = ppoll(&pfd, 1, &wait, nullptr);
         if (ready < 0 && errno != EINTR)
             return Fail("poll");
         if (ready > 0 && (pfd.revents & POLLIN)) {
             const ssize_t got = read(master, chunk, sizeof chunk);
             if (got > 0)
-                board.Receive(std::string_view(chunk, static_cast<std::size_t>(got)));
+                toBoard.send(std::string_view(chunk, static_cast<std::size_t>(got)));
         }
         scheduler.runDue();
+        applyLineRate();
         if (!pending.empty()) {
             const ssize_t put = write(master, pending.data(), pending.size());
             if (put > 0)
@@ -251,6 +384,10 @@ int main(int argc, char** argv)
         }
     }
 
+    if (bootloader) {
+        WriteDump(flashDump, bootloader->flash);
+        WriteDump(eepromDump, bootloader->eeprom);
+    }
     if (!link.empty())
         unlink(link.c_str());
     close(slave);

@@ -33,6 +33,18 @@ void SimBoard::Receive(std::string_view bytes)
         resetPending_ = false;
         enterBootloader();
     }
+    if (exitPending_) {
+        exitPending_ = false;
+        enterFirmware();
+    }
+}
+
+void SimBoard::leaveBootloader()
+{
+    if (receiving_)
+        exitPending_ = true;
+    else
+        enterFirmware();
 }
 
 void SimBoard::enterBootloader()

@@ -26,7 +26,12 @@ public:
     SimRole* bootloader() { return bootloader_.get(); }
     void enterBootloader();
     void enterFirmware();
+    // The bootloader's exit: back to the firmware, after the block being received.
+    void leaveBootloader();
     bool inBootloader() const { return active_ != &firmware_; }
+
+    // The running role's line rate; 0: any.
+    int lineBaud() const { return active_->lineBaud(); }
 
     SimScheduler& scheduler() { return scheduler_; }
     // Sends bytes to the PC through the board's line.
@@ -39,6 +44,7 @@ private:
     std::unique_ptr<SimRole> bootloader_;
     SimRole* active_;
     bool resetPending_ = false;
+    bool exitPending_ = false;
     bool receiving_ = false;
 };
 

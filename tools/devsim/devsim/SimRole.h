@@ -12,6 +12,8 @@ public:
     // The role starts running (power-up or reset into it) and stops (reset away from it).
     virtual void start() {}
     virtual void stop() {}
+    // The baud rate the role's line runs at; 0: whatever rate the PC uses.
+    virtual int lineBaud() const { return 0; }
 };
 
 }  // namespace rq::devsim

@@ -12,6 +12,12 @@ public:
     virtual std::int64_t nowMs() const = 0;
     // Runs task once, afterMs milliseconds from now (0: as soon as the caller returns).
     virtual void after(std::int64_t afterMs, std::function<void()> task) = 0;
+    // The same in microseconds; a scheduler without a finer clock rounds up to milliseconds.
+    virtual std::int64_t nowUs() const { return nowMs() * 1000; }
+    virtual void afterUs(std::int64_t afterUs, std::function<void()> task)
+    {
+        after((afterUs + 999) / 1000, std::move(task));
+    }
 };
 
 // Bytes a board sends to the PC.

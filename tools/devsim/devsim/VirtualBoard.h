@@ -1,6 +1,7 @@
 // A simulated board on the test stand-ins: wired to a FakeSerialDevice, timed by a VirtualClock.
 // What the program writes reaches the board at the clock's next run (never inside the write),
 // so the program sees the board's answers only while it processes events, as over a real line.
+// A role with a line rate (the bootloader) exchanges bytes only while the port runs at that rate.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     std::string sentToPc;        // everything the board sent, in order
 
 private:
+    // A role with a line rate of its own hears and reaches the PC only at that rate.
+    bool ratesMatch() const;
+
     FakeSerialDevice& device_;
     ClockScheduler scheduler_;
     SimBoard board_;

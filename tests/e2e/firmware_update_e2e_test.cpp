@@ -1,0 +1,151 @@
+// The real program updates rq-devsim's simulated bootloader over a pseudo-terminal: from a HEX file
+// (and again by itself when the file changes), an .hcx file and an .rqx file, each verified; and the
+// EEPROM reset.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "firmware-crypto/HcxFile.h"
+#include "platform/qt/QtSerialDevice.h"
+#include "platform/widgets/ComTerminal.h"
+#include "support/AppHarness.h"
+#include "support/BootFakes.h"
+#include "support/DevsimProcess.h"
+#include "support/FirmwareFixtures.h"
+#include "support/TerminalText.h"
+#include "ui_FMain.h"
+
+using namespace rq;
+using rq::test::AppHarness;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct FlashOverPty : ::testing::Test {
+    test::TempFolder folder;
+    std::unique_ptr<test::DevsimProcess> sim;
+    AppHarness h;
+    test::FakeMonitor monitor;
+    fs::path flashDump, eepromDump;
+
+    void start()
+    {
+        flashDump = folder.path() / "flash.bin";
+        eepromDump = folder.path() / "eeprom.bin";
+        sim = std::make_unique<test::DevsimProcess>(
+            QStringList{"--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string()),
+                        "--eeprom-dump", QString::fromStdString(eepromDump.string())});
+        ASSERT_TRUE(sim->ok());
+        h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
+        h.settings.setValue("Setup", "ComPort1.Port", sim->path());
+        h.create();
+        h.main().setMonitorControl(&monitor);
+        ASSERT_TRUE(h.showAndReturnToTerminal());
+        ASSERT_TRUE(h.main().ComPort1().isOpen());
+        monitor.shown = true;
+    }
+    void TearDown() override
+    {
+        if (h.windows)
+            h.main().setMonitorControl(nullptr);
+    }
+    std::string terminal() { return test::TerminalText(h.main().ComTerminal1()); }
+
+    // Picks the file in the dialog and runs the update; the click returns when it has ended.
+    void update(const fs::path& file)
+    {
+        h.dialogs.files.push_back(file.string());
+        monitor.polling = false;
+        h.main().ui().Button2->click();
+    }
+    // The board's flash starts with bytes (and the program saw a verified update end).
+    ::testing::AssertionResult flashed(const std::vector<std::uint8_t>& bytes)
+    {
+        const std::string t = terminal();
+        if (t.find("Verifying data") == std::string::npos || t.find("Reset...") == std::string::npos)
+            return ::testing::AssertionFailure() << t;
+        if (t.find("Verifying data.OK") == std::string::npos && t.find("Verifying data..OK") == std::string::npos)
+            return ::testing::AssertionFailure() << "verify did not end with OK:\n" << t;
+        const auto flash = ReadBytes(flashDump);
+        if (flash.size() < bytes.size() || !std::equal(bytes.begin(), bytes.end(), flash.begin()))
+            return ::testing::AssertionFailure() << "flash differs from the file";
+        if (monitor.transfer || !monitor.polling || !h.main().ui().Button2->isEnabled())
+            return ::testing::AssertionFailure() << "window or monitor not restored";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(FlashOverPty, HexFileAndTheAutomaticReflash)
+{
+    start();
+    const auto data = test::PatternBytes(1500, 31);
+    const fs::path file = folder.path() / "MEGA644" / "fw.hex";
+    test::WriteFile(file, test::MakeHex(data));
+    h.main().AutoUpdate1Item()->trigger();
+    update(file);
+    EXPECT_TRUE(flashed(data));
+    EXPECT_NE(terminal().find("Controller: MEGA644"), std::string::npos);
+    ASSERT_TRUE(h.main().Timer1->isActive());
+
+    // A new build of the file: the program re-flashes by itself.
+    const auto next = test::PatternBytes(1500, 32);
+    test::WriteFile(file, test::MakeHex(next));
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    ASSERT_TRUE(AppHarness::waitFor(
+        [&] {
+            const auto flash = ReadBytes(flashDump);
+            return flash.size() >= next.size() && std::equal(next.begin(), next.end(), flash.begin()) &&
+                   !h.main().Client().sessionOpen();
+        },
+        15000));
+    EXPECT_TRUE(flashed(next));
+    EXPECT_EQ(h.dialogs.fileRequests.size(), 1u);
+}
+
+TEST_F(FlashOverPty, EncryptedHcxFile)
+{
+    start();
+    const auto data = test::PatternBytes(900, 41);
+    const fs::path file = folder.path() / "MEGA644" / "fw.hcx";
+    test::WriteFile(file, EncodeHcxText(test::MakeHex(data), HcxKeys{}));
+    update(file);
+    EXPECT_TRUE(flashed(data));
+}
+
+TEST_F(FlashOverPty, RqxRecordFile)
+{
+    start();
+    std::string text;
+    const auto bytes = test::MakeRqx({60, 250, 7, 300}, text);
+    const fs::path file = folder.path() / "MEGA644" / "fw.rqx";
+    test::WriteFile(file, text);
+    update(file);
+    EXPECT_TRUE(flashed(bytes));
+    EXPECT_EQ(h.main().Firmware().ProgramSize, bytes.size());
+}
+
+TEST_F(FlashOverPty, EepromReset)
+{
+    start();
+    h.dialogs.answers = {MsgAnswer::Yes};
+    h.main().ui().BReset->click();
+    const auto eeprom = ReadBytes(eepromDump);
+    ASSERT_GE(eeprom.size(), 5u);
+    EXPECT_EQ(std::vector<std::uint8_t>(eeprom.begin(), eeprom.begin() + 5),
+              (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
+    EXPECT_NE(terminal().find("EEPROM init. vorbereiten..."), std::string::npos);
+    EXPECT_TRUE(h.main().ui().BReset->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The simulated bootloader and the paced line on their own, on the virtual clock: what a test of the
+// program relies on them for.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "devsim/BootloaderSim.h"
+#include "devsim/PacedLine.h"
+#include "devsim/SimBoard.h"
+#include "devsim/VirtualBoard.h"
+#include "platform/fake/VirtualClock.h"
+
+using namespace rq;
+using namespace rq::devsim;
+
+namespace {
+
+struct SimOnly : ::testing::Test {
+    VirtualClock clock;
+    ClockScheduler scheduler{clock};
+    std::string out;
+    SimBoard board{scheduler, [this](std::string_view b) { out.append(b); }};
+    BootloaderSim* bl = nullptr;
+
+    void SetUp() override
+    {
+        auto role = std::make_unique<BootloaderSim>(board);
+        bl = role.get();
+        board.setBootloader(std::move(role));
+    }
+    std::string send(const std::string& bytes)
+    {
+        out.clear();
+        board.Receive(bytes);
+        clock.advance(1);
+        return out;
+    }
+};
+
+TEST_F(SimOnly, ResetFrameEntersAndExitReturnsToTheFirmware)
+{
+    send("#aR@S\r");
+    ASSERT_TRUE(board.inBootloader());
+    EXPECT_EQ(bl->sessions, 1);
+    EXPECT_EQ(send("\x1b\xaa"), "RQBL");
+    EXPECT_EQ(send("E"), "\r");
+    EXPECT_FALSE(board.inBootloader());
+    // The firmware answers its requests again ('v' to address 0).
+    EXPECT_EQ(send("#av@w\r").substr(0, 3), "#aV");
+}
+
+TEST_F(SimOnly, BlocksAndReadsFollowTheAddressInWordsForFlashAndBytesForEeprom)
+{
+    board.enterBootloader();
+    EXPECT_EQ(send(std::string("A\x00\x02", 3)), "\r");  // word 2 = byte 4
+    EXPECT_EQ(send(std::string("B\x00\x03" "Fabc",
+                               7)),
+              "\r");
+    EXPECT_EQ(std::string(bl->flash.begin() + 4, bl->flash.begin() + 7), "abc");
+    EXPECT_EQ(send(std::string("A\x00\x02g\x00\x04" "F",
+                               7)),
+              "\rabc\xFF");
+    EXPECT_EQ(send(std::string("A\x00\x01" "B\x00\x02" "Exy",
+                               9)),
+              "\r\r");
+    EXPECT_EQ(bl->eeprom[1], 'x');
+    EXPECT_EQ(send(std::string("A\x00\x00g\x00\x03" "E",
+                               7)),
+              std::string("\r\0xy", 4));
+    // A block larger than the buffer or of an unknown memory is refused.
+    bl->config.bufferSize = 2;
+    EXPECT_EQ(send(std::string("B\x00\x03" "F",
+                               4)),
+              "?");
+    EXPECT_EQ(send("Z"), "?");
+}
+
+TEST_F(SimOnly, Str91xBlocksAreCheckedByTheirCrc)
+{
+    bl->config.deviceCode = 0xE0;
+    board.enterBootloader();
+    send(std::string("A\x00\x00", 3));
+    // "123456789" has the check value 0x29B1.
+    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB1",
+                               15)),
+              "\r");
+    EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB2",
+                               15)),
+              "\x22");
+}
+
+TEST_F(SimOnly, LineRateFollowsTheBaudSwitch)
+{
+    bl->config.deviceCode = 0xE0;
+    board.enterBootloader();
+    EXPECT_EQ(board.lineBaud(), 57600);
+    EXPECT_EQ(send("H"), "\r");
+    EXPECT_EQ(board.lineBaud(), 115200);
+    send("E");
+    EXPECT_EQ(board.lineBaud(), 0);  // the firmware takes any rate
+    board.enterBootloader();
+    EXPECT_EQ(board.lineBaud(), 57600);
+}
+
+TEST(PacedLineTest, BytesLeaveAtATenthOfTheBaudRate)
+{
+    VirtualClock clock;
+    ClockScheduler scheduler(clock);
+    std::string got;
+    std::vector<std::int64_t> at;
+    PacedLine line(scheduler, [&](std::string_view b) {
+        got.append(b);
+        at.push_back(clock.nowMs());
+    });
+    line.setBaud(57600);
+    line.send(std::string(576, 'x'));  // 100 ms at 5,760 bytes per second
+    clock.advance(50);
+    EXPECT_NEAR(double(got.size()), 288.0, 6.0);
+    clock.advance(60);
+    EXPECT_EQ(got.size(), 576u);
+    EXPECT_NEAR(double(at.back()), 100.0, 1.0);
+
+    // Bytes sent while the line is busy wait for the ones before them; unpaced ones pass at once.
+    got.clear();
+    line.setBaud(1200);  // 8.3 ms a byte
+    line.send("ab");
+    line.send("cd");
+    clock.advance(9);
+    EXPECT_EQ(got, "a");
+    clock.advance(8);
+    EXPECT_EQ(got, "ab");
+    line.setBaud(0);
+    EXPECT_EQ(got, "abcd");
+    line.send("e");
+    EXPECT_EQ(got, "abcde");
+}
+
+}  // namespace
