@@ -14,4 +14,4 @@ public:
     virtual bool write(const std::string& key, const std::string& secret) = 0;
 };
 
-} // namespace rq
+}  // namespace rq

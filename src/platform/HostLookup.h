@@ -25,4 +25,4 @@ public:
     virtual bool pending() const = 0;
 };
 
-} // namespace rq
+}  // namespace rq

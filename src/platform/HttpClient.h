@@ -6,16 +6,16 @@
 namespace rq {
 
 struct HttpRequest {
-    std::string url;       // absolute http:// or https:// URL, UTF-8
-    std::string userAgent; // "User-Agent" header
-    std::string accept;    // "Accept" header
-    std::string userName;  // not empty: HTTP Basic authentication (UTF-8)
-    std::string password;  // UTF-8; never logged or shown
+    std::string url;        // absolute http:// or https:// URL, UTF-8
+    std::string userAgent;  // "User-Agent" header
+    std::string accept;     // "Accept" header
+    std::string userName;   // not empty: HTTP Basic authentication (UTF-8)
+    std::string password;   // UTF-8; never logged or shown
 };
 
 struct HttpDocument {
-    int status = 0;          // the response's status code
-    std::string contentType; // the Content-Type header as sent (may be empty)
+    int status = 0;           // the response's status code
+    std::string contentType;  // the Content-Type header as sent (may be empty)
 };
 
 // Where a response body goes. Only responses below status 400 are delivered (an error page is never
@@ -34,7 +34,7 @@ public:
 struct HttpResult {
     enum class Outcome { Ok, Failed, Busy };
     Outcome outcome = Outcome::Failed;
-    int status = 0; // the response status; TransportFailureStatus when none came
+    int status = 0;  // the response status; TransportFailureStatus when none came
     bool ok() const { return outcome == Outcome::Ok; }
 };
 
@@ -54,4 +54,4 @@ public:
     virtual bool busy() const = 0;
 };
 
-} // namespace rq
+}  // namespace rq

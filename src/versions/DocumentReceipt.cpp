@@ -44,4 +44,4 @@ std::string DocumentReceipt::DownloadingCaption(std::string_view name)
     return "Downloading " + std::string(name) + " ";
 }
 
-} // namespace rq
+}  // namespace rq

@@ -11,9 +11,9 @@ namespace rq {
 inline constexpr const char* QuietDocumentName = "RQ-Version.txt";
 
 struct DocumentBegin {
-    bool refused = false;  // the name would leave the Downloads folder: the request fails
-    bool announce = false; // add the memo line and set the caption
-    std::string storeName; // the file in Downloads that receives the document (Windows-1252)
+    bool refused = false;   // the name would leave the Downloads folder: the request fails
+    bool announce = false;  // add the memo line and set the caption
+    std::string storeName;  // the file in Downloads that receives the document (Windows-1252)
 };
 
 class DocumentReceipt {
@@ -29,8 +29,8 @@ public:
     // One data block received; true when the caption gets another "#".
     bool data();
 
-    static std::string DownloadingLine(std::string_view name);    // "Downloading <name>..."
-    static std::string DownloadingCaption(std::string_view name); // "Downloading <name> "
+    static std::string DownloadingLine(std::string_view name);     // "Downloading <name>..."
+    static std::string DownloadingCaption(std::string_view name);  // "Downloading <name> "
 };
 
-} // namespace rq
+}  // namespace rq

@@ -32,7 +32,7 @@ bool isDeviceName(std::string_view name)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string DocumentName(std::string_view url, std::string_view contentType)
 {
@@ -90,4 +90,4 @@ std::string UnsafeNameText(std::string_view name)
     return "Unsafe file name refused: \"" + shown + "\"";
 }
 
-} // namespace rq
+}  // namespace rq

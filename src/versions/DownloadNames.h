@@ -27,4 +27,4 @@ bool IsSafeDownloadName(std::string_view name);
 // The memo line that reports a refused name (control characters shown as '?').
 std::string UnsafeNameText(std::string_view name);
 
-} // namespace rq
+}  // namespace rq

@@ -51,4 +51,4 @@ std::string AlreadyExistsText(std::string_view toolFileName)
     return std::string(toolFileName) + " already exists. No need to download...";
 }
 
-} // namespace rq
+}  // namespace rq

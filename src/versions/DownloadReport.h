@@ -23,10 +23,10 @@ std::string LocationLine(std::string_view folder);
 std::string SizeLine(std::uintmax_t bytes);
 
 enum class RequiredToolStep {
-    NothingRequired,   // no tool version named: nothing more
-    AlreadyRunning,    // the main window's caption holds the version
-    AlreadyDownloaded, // the tool's file is in Downloads
-    Ask,               // offer the download
+    NothingRequired,    // no tool version named: nothing more
+    AlreadyRunning,     // the main window's caption holds the version
+    AlreadyDownloaded,  // the tool's file is in Downloads
+    Ask,                // offer the download
 };
 
 // requiredLine unchanged from the list; the caption test takes it untrimmed, with letter case.
@@ -35,4 +35,4 @@ RequiredToolStep CheckRequiredTool(std::string_view requiredLine, std::string_vi
 std::string AlreadyRunningText();
 std::string AlreadyExistsText(std::string_view toolFileName);
 
-} // namespace rq
+}  // namespace rq

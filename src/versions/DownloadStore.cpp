@@ -43,7 +43,7 @@ bool replaceFile(const fs::path& from, const fs::path& to)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 DownloadStore::DownloadStore(std::string folder) : folder_(std::move(folder)) {}
 
@@ -193,4 +193,4 @@ void DownloadStore::discard()
     writeFailed_ = false;
 }
 
-} // namespace rq
+}  // namespace rq

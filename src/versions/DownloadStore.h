@@ -25,11 +25,11 @@ public:
     bool createFolder() const;
 
     // Names are Windows-1252 and must pass IsSafeDownloadName; other names are never touched.
-    bool exists(std::string_view name) const;           // a regular file of that name
-    std::uintmax_t sizeOf(std::string_view name) const; // in bytes; 0 when missing
+    bool exists(std::string_view name) const;            // a regular file of that name
+    std::uintmax_t sizeOf(std::string_view name) const;  // in bytes; 0 when missing
     // The file's bytes; nothing when it cannot be read or is larger than maxBytes.
     std::optional<std::string> read(std::string_view name, std::uintmax_t maxBytes) const;
-    std::string pathText(std::string_view name) const; // UTF-8, for messages
+    std::string pathText(std::string_view name) const;  // UTF-8, for messages
 
     // Receiving: begin opens a fresh temporary file beside the target, write appends, end closes
     // it; commit then puts it in the target's place in one step, discard removes it.
@@ -50,4 +50,4 @@ private:
     bool writeFailed_ = false;
 };
 
-} // namespace rq
+}  // namespace rq

@@ -44,7 +44,7 @@ void moveTab(std::vector<std::string>& tabs, std::string_view name, std::size_t 
     tabs.insert(tabs.begin() + static_cast<std::ptrdiff_t>(target), std::move(tab));
 }
 
-} // namespace
+}  // namespace
 
 std::string TrimBlanks(std::string_view s)
 {
@@ -158,4 +158,4 @@ std::vector<std::string> EntryMemoLines(const VersionLineList& lines, std::size_
     return out;
 }
 
-} // namespace rq
+}  // namespace rq

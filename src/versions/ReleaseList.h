@@ -47,8 +47,8 @@ std::string TabNameOfNameLine(std::string_view nameLine);
 std::vector<std::string> BuildTabNames(const VersionLineList& lines, bool userNameStored);
 
 struct EntryRow {
-    std::string text;     // the list row
-    std::size_t nameLine; // index of the entry's name line
+    std::string text;      // the list row
+    std::size_t nameLine;  // index of the entry's name line
 };
 // The rows of one tab, at most MaxEntryRows.
 std::vector<EntryRow> EntryRowsOfTab(const VersionLineList& lines, std::string_view tabName, bool userNameStored);
@@ -56,4 +56,4 @@ std::vector<EntryRow> EntryRowsOfTab(const VersionLineList& lines, std::string_v
 // What the memo shows for the entry whose name line is n.
 std::vector<std::string> EntryMemoLines(const VersionLineList& lines, std::size_t nameLine);
 
-} // namespace rq
+}  // namespace rq

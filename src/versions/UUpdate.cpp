@@ -56,7 +56,7 @@ QFont courierFont(int pixels, bool bold)
     return f;
 }
 
-} // namespace
+}  // namespace
 
 // Hands the HTTP client's document events to the window's receive handlers.
 class TFUpdate::Receiver : public HttpReceiver {
@@ -523,4 +523,4 @@ void TFUpdate::DownloadRequiredTool()
     ui_->BDownload->setEnabled(true);
 }
 
-} // namespace rq
+}  // namespace rq

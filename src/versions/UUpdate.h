@@ -34,7 +34,7 @@ public:
     Ui::FUpdate& ui() { return *ui_; }
     HttpClient& HttpCli1() { return *http_; }
     HostLookup& Ping1() { return *lookup_; }
-    DocumentReceipt& Receipt() { return receipt_; } // DownloadFileName, DocBlockCount
+    DocumentReceipt& Receipt() { return receipt_; }  // DownloadFileName, DocBlockCount
     const UpdateSettings& FormStorage1() const { return settings_; }
     // The Downloads folder (UTF-8 path).
     const std::string& downloadsFolder() const { return store_.folder(); }
@@ -91,18 +91,18 @@ private:
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<HostLookup> lookup_;
     std::unique_ptr<Receiver> receiver_;
-    std::string programFolder_; // UTF-8
+    std::string programFolder_;  // UTF-8
     DownloadStore store_;
     DocumentReceipt receipt_;
     UpdateSettings settings_;
-    std::string password_;       // the HTTP password, in memory only
-    std::string storedPassword_; // as read from the credential store
-    std::string httpUrl_;        // the HTTP client's URL (Windows-1252)
-    std::string httpDocName_;    // the HTTP client's document name
+    std::string password_;        // the HTTP password, in memory only
+    std::string storedPassword_;  // as read from the credential store
+    std::string httpUrl_;         // the HTTP client's URL (Windows-1252)
+    std::string httpDocName_;     // the HTTP client's document name
     std::vector<std::string> tabNames_;
     int rowCount_ = 0;
     int memoLineCount_ = 0;
     std::string caption_;
 };
 
-} // namespace rq
+}  // namespace rq

@@ -11,7 +11,7 @@ int clampInt(long long v, int lo, int hi, int def)
         return def;
     return static_cast<int>(v);
 }
-} // namespace
+}  // namespace
 
 std::string DefaultReleaseListHost()
 {
@@ -44,4 +44,4 @@ void UpdateSettings::save(SettingsStore& s) const
     s.sync();
 }
 
-} // namespace rq
+}  // namespace rq

@@ -18,7 +18,7 @@ struct UpdateSettings {
     // Window placement; a left/top of -1 means "centred on the screen".
     int Left = -1;
     int Top = -1;
-    int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
+    int WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
 
     // Read-only settings with built-in defaults (Windows-1252 in memory).
     std::string ReleaseListHost;
@@ -35,6 +35,6 @@ inline constexpr const char* ReleaseListFileName = "RQ-Versions.txt";
 // address); the name looked up first is the same with "www." in front, "www.rotorquadra.de".
 // Both can be set in the section ("ReleaseListHost", "ReleaseLookupHost": a mirror, a test server).
 std::string DefaultReleaseListHost();
-std::string ReleaseListUrl(const std::string& host); // "http://" + host + "/files/RQ-Versions.txt"
+std::string ReleaseListUrl(const std::string& host);  // "http://" + host + "/files/RQ-Versions.txt"
 
-} // namespace rq
+}  // namespace rq

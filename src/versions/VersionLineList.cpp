@@ -29,4 +29,4 @@ const std::string& VersionLineList::at(std::size_t i) const
     return i < lines_.size() ? lines_[i] : empty;
 }
 
-} // namespace rq
+}  // namespace rq

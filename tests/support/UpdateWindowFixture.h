@@ -40,7 +40,7 @@ inline const char* const SampleReleaseList = "Release list of the Rotorquadra pr
                                              "Beta firmware\r\n";
 
 struct UpdateWindowFixture {
-    QTemporaryDir folder; // the program folder
+    QTemporaryDir folder;  // the program folder
     AppHarness h;
 
     UpdateWindowFixture() { h.ctx.programFolder = folder.path().toStdString(); }
@@ -82,4 +82,4 @@ struct UpdateWindowFixture {
     std::vector<std::string> memo() { return w().memoLines(); }
 };
 
-} // namespace rq::test
+}  // namespace rq::test

@@ -33,7 +33,7 @@ TEST(DocumentName, LastPartOfThePath)
         {"http://h/setup.exe", "text/html", "setup.htm"},
         {"http://h/setup.exe", "application/octet-stream", "setup.exe"},
         {"http://h/setup.EXE", "text/html", "setup.EXE"},
-        {"http://h/a/..", "", ".."}, // named here, refused when stored
+        {"http://h/a/..", "", ".."},  // named here, refused when stored
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentName(c.url, c.contentType), c.name) << c.url;
@@ -107,7 +107,7 @@ TEST(DocumentReceipt, NamesAndAnnouncements)
     EXPECT_EQ(r.DownloadFileName, "manual.pdf");
     b = r.begin("manual.old", "application/pdf");
     EXPECT_EQ(b.storeName, "manual.old");
-    b = r.begin("manual", "application/pdf; charset=x"); // the type must be exactly application/pdf
+    b = r.begin("manual", "application/pdf; charset=x");  // the type must be exactly application/pdf
     EXPECT_EQ(b.storeName, "manual");
 
     // The singular list name: no announcement, and the previous name is kept but not overwritten.
@@ -131,7 +131,7 @@ TEST(DocumentReceipt, NamesAndAnnouncements)
 TEST(DocumentReceipt, ProgressMarkEveryFiftyBlocksAcrossDocuments)
 {
     DocumentReceipt r;
-    r.DocBlockCount = 30; // where a download ended; a list fetch goes on from there
+    r.DocBlockCount = 30;  // where a download ended; a list fetch goes on from there
     std::vector<int> marks;
     for (int i = 0; i < 120; ++i)
         if (r.data())
@@ -256,7 +256,7 @@ TEST_F(DownloadStoreTest, ReadsExistsAndSizes)
     std::ofstream(folder() / "list.txt") << "0123456789";
     fs::create_directories(folder() / "dir");
     EXPECT_TRUE(store.exists("list.txt"));
-    EXPECT_FALSE(store.exists("dir")); // a folder is no file
+    EXPECT_FALSE(store.exists("dir"));  // a folder is no file
     EXPECT_FALSE(store.exists("missing"));
     EXPECT_EQ(store.sizeOf("missing"), 0u);
     EXPECT_EQ(store.read("list.txt", 100), "0123456789");

@@ -38,7 +38,7 @@ std::string padded(std::string name, const std::string& description)
     return name + description;
 }
 
-} // namespace
+}  // namespace
 
 TEST(VersionLineList, SplitsLikeThePlatformStringList)
 {
@@ -51,10 +51,10 @@ TEST(VersionLineList, SplitsLikeThePlatformStringList)
         {"a\r\n", {"a"}},
         {"a\r\nb", {"a", "b"}},
         {"a\nb\rc\r\nd", {"a", "b", "c", "d"}},
-        {"a\n\rb", {"a", "", "b"}}, // LF CR is two breaks
+        {"a\n\rb", {"a", "", "b"}},  // LF CR is two breaks
         {"a\r\n\r\n", {"a", ""}},
         {"\r\n", {""}},
-        {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}}, // NUL ends the text
+        {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},  // NUL ends the text
         {"x\xF6y\r\n", {"x\xF6y"}},
     };
     for (const auto& c : cases)
@@ -72,7 +72,7 @@ TEST(VersionLineList, LinesBeyondTheEndReadEmpty)
 TEST(ReleaseList, TextHelpers)
 {
     EXPECT_EQ(TrimBlanks(" \t\x01 Gyro brain \r\x1F"), "Gyro brain");
-    EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0"); // bytes above 127 are no blanks
+    EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 127 are no blanks
     EXPECT_TRUE(SameTextIgnoringCase("GyroBrain", "gyrobrain"));
     EXPECT_TRUE(SameTextIgnoringCase("\xC4rger", "\xE4RGER"));
     EXPECT_FALSE(SameTextIgnoringCase("Gyrobrain", "Gyrobrain2"));
@@ -100,7 +100,7 @@ TEST(ReleaseList, MarkerAmongAnEntrysLinesOpensAnEntryOfItsOwn)
     const VersionLineList l = list({"###", "A V1", "http://h/a", "### x", "B V2", "http://h/b", "", "desc"});
     EXPECT_EQ(MarkerLines(l), (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(EntryMemoLines(l, 1), (Lines{"## Requires ### x", "", "http://h/b", "", "desc"}));
-    EXPECT_EQ(EntryMemoLines(l, 4), Lines{}); // "desc" is the second entry's tool URL line
+    EXPECT_EQ(EntryMemoLines(l, 4), Lines{});  // "desc" is the second entry's tool URL line
     EXPECT_EQ(BuildTabNames(l, false), (Lines{"A", "B"}));
 }
 
@@ -168,7 +168,7 @@ TEST(ReleaseList, RowsOfATab)
     ASSERT_EQ(gyro.size(), 2u);
     EXPECT_EQ(gyro[0].text, padded("Gyrobrain V0.70", "first"));
     EXPECT_EQ(gyro[0].nameLine, 1u);
-    EXPECT_EQ(gyro[1].text, padded("Gyrobrain2 V0.10", " second")); // the description unchanged
+    EXPECT_EQ(gyro[1].text, padded("Gyrobrain2 V0.10", " second"));  // the description unchanged
     EXPECT_EQ(gyro[1].nameLine, 7u);
     const std::vector<EntryRow> beta = EntryRowsOfTab(l, "** BETA **", true);
     ASSERT_EQ(beta.size(), 1u);

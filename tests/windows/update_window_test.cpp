@@ -56,7 +56,7 @@ protected:
     void pressEnter() { QTest::keyClick(u().LBVersions, Qt::Key_Return); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(UpdateWindow, LayoutAndStartState)
 {
@@ -249,7 +249,7 @@ TEST_F(UpdateWindow, OnlyOneLookupOrRequestAtATime)
     // While the list's GET runs, neither the update nor a download (Enter on a row) starts.
     http().duringRequest = [&](const HttpRequest&) {
         u().BCheckForUpdates->click();
-        u().Tabs->setCurrentIndex(1); // fills the list again: a row to press Enter on
+        u().Tabs->setCurrentIndex(1);  // fills the list again: a row to press Enter on
         pressEnter();
     };
     lookup().finish(0, "192.0.2.7");
@@ -322,7 +322,7 @@ TEST(UpdateWindowTool, RequiredToolStep)
         bool toolFilePresent;
         std::vector<MsgAnswer> answers;
         bool toolServed;
-        Lines tail; // memo after the size line
+        Lines tail;  // memo after the size line
         int questions;
     } cases[] = {
         {"nothing required", "", "Rotorquadra-Tool V1.40", false, {}, true, {}, 0},

@@ -28,4 +28,4 @@ bool FakeHostLookup::finish(int error, const std::string& address)
     return true;
 }
 
-} // namespace rq
+}  // namespace rq

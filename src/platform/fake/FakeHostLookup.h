@@ -16,10 +16,10 @@ public:
     // Ends the pending lookup as its completion event would; false when none is pending.
     bool finish(int error, const std::string& address = {});
 
-    std::vector<std::string> hosts; // every host whose lookup was started
+    std::vector<std::string> hosts;  // every host whose lookup was started
 
 private:
     Done done_;
 };
 
-} // namespace rq
+}  // namespace rq

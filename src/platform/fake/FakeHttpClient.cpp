@@ -7,7 +7,7 @@ HttpResult failed(int status)
 {
     return {HttpResult::Outcome::Failed, status};
 }
-} // namespace
+}  // namespace
 
 HttpResult FakeHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
 {
@@ -55,4 +55,4 @@ void FakeHttpClient::abort()
     }
 }
 
-} // namespace rq
+}  // namespace rq

@@ -15,8 +15,8 @@ public:
     struct Response {
         int status = 200;
         std::string contentType;
-        std::vector<std::string> blocks; // the body, one data event per block
-        bool noResponse = false;         // a transport failure: no HTTP response at all
+        std::vector<std::string> blocks;  // the body, one data event per block
+        bool noResponse = false;          // a transport failure: no HTTP response at all
     };
 
     HttpResult get(const HttpRequest& request, HttpReceiver& receiver) override;
@@ -25,7 +25,7 @@ public:
 
     // A URL missing from the table gets no response (a transport failure).
     std::map<std::string, Response> responses;
-    std::vector<HttpRequest> requests; // every request that was started
+    std::vector<HttpRequest> requests;  // every request that was started
     int busyRefusals = 0;
     int aborts = 0;
     // Runs inside every get() after the request started and before the body arrives, as events
@@ -39,4 +39,4 @@ private:
     bool aborted_ = false;
 };
 
-} // namespace rq
+}  // namespace rq

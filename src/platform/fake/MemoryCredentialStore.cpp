@@ -22,4 +22,4 @@ bool MemoryCredentialStore::write(const std::string& key, const std::string& sec
     return true;
 }
 
-} // namespace rq
+}  // namespace rq

@@ -18,4 +18,4 @@ public:
     int writes = 0;
 };
 
-} // namespace rq
+}  // namespace rq

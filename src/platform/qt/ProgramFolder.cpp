@@ -14,7 +14,7 @@ bool canCreateFilesIn(const QString& folder)
     QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
     return probe.open();
 }
-} // namespace
+}  // namespace
 
 QString ProgramFolder()
 {
@@ -26,4 +26,4 @@ QString ProgramFolder()
     return data;
 }
 
-} // namespace rq
+}  // namespace rq

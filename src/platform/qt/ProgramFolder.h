@@ -8,4 +8,4 @@ namespace rq {
 // the per-user data folder (QStandardPaths::AppDataLocation), created when missing.
 QString ProgramFolder();
 
-} // namespace rq
+}  // namespace rq

@@ -50,7 +50,7 @@ template <class Job> std::shared_ptr<JobOutcome> runJob(Job* job)
     return outcome;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> QtCredentialStore::read(const std::string& key)
 {
@@ -85,4 +85,4 @@ bool QtCredentialStore::write(const std::string&, const std::string&)
 
 #endif
 
-} // namespace rq
+}  // namespace rq

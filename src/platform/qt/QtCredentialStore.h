@@ -26,4 +26,4 @@ private:
     QString service_;
 };
 
-} // namespace rq
+}  // namespace rq

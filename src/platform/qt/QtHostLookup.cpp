@@ -51,4 +51,4 @@ void QtHostLookup::finished(const QHostInfo& info)
     d(0, chosen.toString().toStdString());
 }
 
-} // namespace rq
+}  // namespace rq

@@ -24,4 +24,4 @@ private:
     Done done_;
 };
 
-} // namespace rq
+}  // namespace rq

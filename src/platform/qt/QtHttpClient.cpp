@@ -86,7 +86,7 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
         beginDocument();
     if (begun)
         receiver.docEnd();
-    reply->disconnect(); // the handlers above refer to this call's locals
+    reply->disconnect();  // the handlers above refer to this call's locals
     reply_ = nullptr;
     reply->deleteLater();
     running_ = false;
@@ -106,4 +106,4 @@ void QtHttpClient::abort()
         reply_->abort();
 }
 
-} // namespace rq
+}  // namespace rq

@@ -31,4 +31,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace rq
+}  // namespace rq
