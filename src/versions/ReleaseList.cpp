@@ -1,6 +1,7 @@
 #include "versions/ReleaseList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace rq {
 
@@ -30,6 +31,14 @@ unsigned char foldCase(unsigned char c)
     default:
         return c;
     }
+}
+
+std::string folded(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
+    return out;
 }
 
 void moveTab(std::vector<std::string>& tabs, std::string_view name, std::size_t position)
@@ -105,13 +114,12 @@ std::string TabNameOfNameLine(std::string_view nameLine)
 std::vector<std::string> BuildTabNames(const VersionLineList& lines, bool userNameStored)
 {
     std::vector<std::string> tabs;
+    std::unordered_set<std::string> seen;  // folded names, so that a long list stays linear
     for (const std::size_t m : MarkerLines(lines)) {
         if (!IsEntryVisible(lines, m, userNameStored))
             continue;
         std::string name = IsBetaEntry(lines, m) ? std::string(BetaTabName) : TabNameOfNameLine(lines.at(m + 1));
-        const bool known = std::any_of(tabs.begin(), tabs.end(),
-                                       [&name](const std::string& t) { return SameTextIgnoringCase(t, name); });
-        if (!known)
+        if (seen.insert(folded(name)).second)
             tabs.push_back(std::move(name));
     }
     moveTab(tabs, "Gyrobrain", 0);
