@@ -45,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < tabs.size(); ++i)
             for (std::size_t j = i + 1; j < tabs.size(); ++j)
                 check(!SameTextIgnoringCase(tabs[i], tabs[j]));
-        if (!tabs.empty() && std::any_of(tabs.begin(), tabs.end(), [](const std::string& t) {
-                return SameTextIgnoringCase(t, "Gyrobrain");
-            }))
+        if (!tabs.empty() && std::any_of(tabs.begin(), tabs.end(),
+                                         [](const std::string& t) { return SameTextIgnoringCase(t, "Gyrobrain"); }))
             check(SameTextIgnoringCase(tabs[0], "Gyrobrain"));
 
         for (const std::string& tab : tabs) {

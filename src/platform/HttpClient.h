@@ -6,7 +6,7 @@
 namespace rq {
 
 struct HttpRequest {
-    std::string url;        // absolute http:// or https:// URL, UTF-8
+    std::string url;        // absolute http:// or https:// URL, UTF-8; any other fails as a transport failure
     std::string userAgent;  // "User-Agent" header
     std::string accept;     // "Accept" header
     std::string userName;   // not empty: HTTP Basic authentication (UTF-8)

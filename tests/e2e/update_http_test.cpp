@@ -192,3 +192,20 @@ TEST_F(UpdateOverHttp, ClosingTheWindowAbortsARunningDownload)
     EXPECT_FALSE(QFile::exists(downloadPath("slow.hex")));
     EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
 }
+
+TEST_F(UpdateOverHttp, UrlsOtherThanHttpAreNeverRead)
+{
+    QTemporaryDir elsewhere;
+    QFile secret(elsewhere.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private");
+    secret.close();
+    const std::string local = QUrl::fromLocalFile(secret.fileName()).toString().toStdString();
+    create();
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    ASSERT_TRUE(writeDownload("RQ-Versions.txt", ("###\r\nGyrobrain V1\r\n" + local + "\r\n\r\n\r\nx\r\n").c_str()));
+    show();
+    u().BDownload->click();
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Error 404", "File not found !", "URL: " + local}));
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
+}

@@ -538,3 +538,26 @@ TEST_F(UpdateWindow, ShowingAnEntryAfterAClickOrArrowKey)
                       u().LBVersions->visualItemRect(u().LBVersions->item(0)).center());
     EXPECT_EQ(memo(), (Lines{"First", "more"}));
 }
+
+TEST_F(UpdateWindow, TheMainWindowsButtonShowsItModally)
+{
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    bool mainHidden = false;
+    bool modal = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (w().isVisible()) {
+            mainHidden = !h.main().isVisible();
+            modal = QApplication::activeModalWidget() == &w();
+            watcher.stop();
+            u().SpeedButton1->click();
+        }
+    });
+    watcher.start(5);
+    h.main().BCheckUpdateClick();  // returns when the window is closed
+    EXPECT_TRUE(mainHidden);
+    EXPECT_TRUE(modal);
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_TRUE(h.main().isVisible());
+}

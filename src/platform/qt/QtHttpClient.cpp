@@ -22,9 +22,15 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
 {
     if (running_)
         return {HttpResult::Outcome::Busy, 0};
+    const QUrl url(QString::fromUtf8(request.url.data(), static_cast<qsizetype>(request.url.size())));
+    // The manager would also read file:, qrc: and data: URLs; a URL from a downloaded list must
+    // never reach a local file.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {HttpResult::Outcome::Failed, TransportFailureStatus};
     running_ = true;
 
-    QNetworkRequest req(QUrl(QString::fromUtf8(request.url.data(), static_cast<qsizetype>(request.url.size()))));
+    QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::UserAgentHeader, QByteArray::fromStdString(request.userAgent));
     req.setRawHeader("Accept", QByteArray::fromStdString(request.accept));
     req.setTransferTimeout(TransferTimeoutMs);
