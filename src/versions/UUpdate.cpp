@@ -95,6 +95,7 @@ TFUpdate::TFUpdate(AppContext& ctx, QWidget* parent)
     u.VrGradient1->setStyleSheet(
         QStringLiteral("QFrame#VrGradient1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #ffffff, "
                        "stop:1 rgb(128, 128, 255)); }"));
+    // The buttons' pictures are the style's standard icons (a disabled look comes with them).
     u.BCheckForUpdates->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     u.BDownload->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     u.SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
