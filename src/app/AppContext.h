@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "app/Identity.h"
+#include "platform/CredentialStore.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
+#include "platform/HostLookup.h"
+#include "platform/HttpClient.h"
 #include "platform/SerialDevice.h"
 #include "platform/SettingsStore.h"
 
@@ -30,6 +33,12 @@ struct AppContext {
     Dialogs* dialogs = nullptr;
     EventPump* pump = nullptr;
     std::function<std::unique_ptr<SerialDevice>()> makeSerialDevice;
+    // Each window that talks HTTP owns its own client and name lookup.
+    std::function<std::unique_ptr<HttpClient>()> makeHttpClient;
+    std::function<std::unique_ptr<HostLookup>()> makeHostLookup;
+    CredentialStore* credentials = nullptr;
+    // The program folder (UTF-8), where Downloads lives; see platform/qt/ProgramFolder.h.
+    std::string programFolder;
     std::vector<std::string> arguments;  // command-line arguments after the program name
     std::string applicationTitle;        // set by the monitor; the caption of the exception display
 

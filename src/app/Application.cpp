@@ -7,8 +7,12 @@
 
 #include "app/Windows.h"
 #include "main/UMain.h"
+#include "platform/qt/ProgramFolder.h"
+#include "platform/qt/QtCredentialStore.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtHostLookup.h"
+#include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtSerialDevice.h"
 #include "platform/qt/QtSettings.h"
 
@@ -41,6 +45,7 @@ int RunApplication(int argc, char** argv, Identity identity)
     auto settings = QtSettings::forProgram(programName);
     QtDialogs dialogs;
     QtEventPump pump;
+    QtCredentialStore credentials(programName);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&pump] { pump.setTerminating(); });
 
     AppContext ctx;
@@ -49,6 +54,10 @@ int RunApplication(int argc, char** argv, Identity identity)
     ctx.dialogs = &dialogs;
     ctx.pump = &pump;
     ctx.makeSerialDevice = [] { return std::make_unique<QtSerialDevice>(); };
+    ctx.makeHttpClient = [&pump] { return std::make_unique<QtHttpClient>(pump); };
+    ctx.makeHostLookup = [] { return std::make_unique<QtHostLookup>(); };
+    ctx.credentials = &credentials;
+    ctx.programFolder = ProgramFolder();
     for (int i = 1; i < argc; ++i)
         ctx.arguments.emplace_back(argv[i]);
 

@@ -7,12 +7,16 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/Windows.h"
 #include "main/UMain.h"
 #include "monitor/UDebug.h"
+#include "platform/fake/FakeHostLookup.h"
+#include "platform/fake/FakeHttpClient.h"
 #include "platform/fake/FakeSerialDevice.h"
+#include "platform/fake/MemoryCredentialStore.h"
 #include "platform/fake/MemorySettings.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/qt/QtEventPump.h"
@@ -23,8 +27,12 @@ struct AppHarness {
     MemorySettings settings;
     ScriptedDialogs dialogs;
     QtEventPump pump;
+    MemoryCredentialStore credentials;
     AppContext ctx;
     FakeSerialDevice* device = nullptr;  // the main window's port device
+    // The HTTP clients and name lookups of the windows, in the order they were made.
+    std::vector<FakeHttpClient*> httpClients;
+    std::vector<FakeHostLookup*> hostLookups;
     std::function<std::unique_ptr<SerialDevice>()> deviceFactory;
     std::unique_ptr<Windows> windows;
 
@@ -41,6 +49,17 @@ struct AppHarness {
             device = d.get();
             return d;
         };
+        ctx.makeHttpClient = [this]() -> std::unique_ptr<HttpClient> {
+            auto c = std::make_unique<FakeHttpClient>();
+            httpClients.push_back(c.get());
+            return c;
+        };
+        ctx.makeHostLookup = [this]() -> std::unique_ptr<HostLookup> {
+            auto l = std::make_unique<FakeHostLookup>();
+            hostLookups.push_back(l.get());
+            return l;
+        };
+        ctx.credentials = &credentials;
     }
 
     void create() { windows = std::make_unique<Windows>(ctx); }

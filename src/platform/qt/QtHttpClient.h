@@ -1,0 +1,34 @@
+// HttpClient on QNetworkAccessManager: no proxy, no cache, waits through the EventPump.
+#pragma once
+#include <QNetworkAccessManager>
+#include <QPointer>
+
+#include "platform/EventPump.h"
+#include "platform/HttpClient.h"
+
+class QNetworkReply;
+
+namespace rq {
+
+class QtHttpClient : public HttpClient {
+public:
+    // A request that receives nothing for this long is aborted (a transport failure).
+    static constexpr int TransferTimeoutMs = 30000;
+    // The wait between looks at the running request; events are handled meanwhile.
+    static constexpr int PollIntervalMs = 5;
+
+    explicit QtHttpClient(EventPump& pump);
+    ~QtHttpClient() override;
+
+    HttpResult get(const HttpRequest& request, HttpReceiver& receiver) override;
+    void abort() override;
+    bool busy() const override { return running_; }
+
+private:
+    EventPump& pump_;
+    QNetworkAccessManager manager_;
+    QPointer<QNetworkReply> reply_;
+    bool running_ = false;
+};
+
+}  // namespace rq

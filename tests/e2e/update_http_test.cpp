@@ -1,0 +1,211 @@
+// The version window with the real HTTP client and name lookup against an HTTP server on
+// 127.0.0.1: the list fetch, a download with its required tool, authentication, failures, and
+// closing the window during a request.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "platform/qt/QtHostLookup.h"
+#include "platform/qt/QtHttpClient.h"
+#include "support/TinyHttpServer.h"
+#include "support/UpdateWindowFixture.h"
+#include "ui_FUpdate.h"
+
+using namespace rq;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class UpdateOverHttp : public ::testing::Test, public test::UpdateWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        h.ctx.makeHttpClient = [this] { return std::make_unique<QtHttpClient>(h.pump); };
+        h.ctx.makeHostLookup = [] { return std::make_unique<QtHostLookup>(); };
+        h.settings.setValue("Update", "ReleaseListHost", "127.0.0.1:" + std::to_string(server.port()));
+        h.settings.setValue("Update", "ReleaseLookupHost", "localhost");
+    }
+    Ui::FUpdate& u() { return w().ui(); }
+    std::string url(const char* path) { return server.url(path).toStdString(); }
+
+    // A list with one entry whose file and required tool are on the server.
+    QByteArray list(const char* file, const char* required = "")
+    {
+        return QByteArray("Releases\r\n###\r\nGyrobrain V0.70\r\n") + server.url(file) + "\r\n" + required + "\r\n" +
+               server.url("/files/RQ-Tool_V9.99.zip") + "\r\nFirmware for the board\r\n";
+    }
+    // Runs "Update Version-List..." to its end (the lookup is asynchronous).
+    bool fetchList()
+    {
+        u().BCheckForUpdates->click();
+        return test::AppHarness::waitFor(
+            [this] {
+                const Lines m = memo();
+                return !m.empty() && !w().Ping1().pending() && !w().HttpCli1().busy() &&
+                       (u().LBVersions->count() > 0 || m.back() == "Error while getting version informations." ||
+                        m.back() == "Error!");
+            },
+            30000);
+    }
+
+    test::TinyHttpServer server;
+};
+
+}  // namespace
+
+TEST_F(UpdateOverHttp, FetchesTheListThenDownloadsAnEntryAndItsTool)
+{
+    server.routes["/files/RQ-Versions.txt"] =
+        test::TinyHttpServer::answer(200, "text/plain", list("/files/Gyrobrain_V0.70.hex", "Rotorquadra-Tool V9.99"));
+    const QByteArray firmware(300 * 1024, 'F');
+    server.routes["/files/Gyrobrain_V0.70.hex"] =
+        test::TinyHttpServer::answer(200, "application/octet-stream", firmware);
+    server.routes["/files/RQ-Tool_V9.99.zip"] =
+        test::TinyHttpServer::answer(200, "application/zip", QByteArray(4096, 'T'));
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+
+    EXPECT_EQ(readDownload("RQ-Versions.txt"), list("/files/Gyrobrain_V0.70.hex", "Rotorquadra-Tool V9.99"));
+    EXPECT_EQ(w().tabNames(), (Lines{"Gyrobrain"}));
+    // The fetched list has one empty line appended, which ends the last description.
+    EXPECT_EQ(memo(), (Lines{"## Requires Rotorquadra-Tool V9.99", "", "Firmware for the board", ""}));
+    ASSERT_EQ(server.heads.size(), 1);
+    const QByteArray head = server.heads[0];
+    EXPECT_TRUE(head.startsWith("GET /files/RQ-Versions.txt HTTP/1.1")) << head.toStdString();
+    EXPECT_TRUE(head.contains("User-Agent: Rotorquadra-Tool\r\n")) << head.toStdString();
+    EXPECT_TRUE(head.contains("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/pdf, */*"));
+    EXPECT_FALSE(head.contains("If-Modified-Since"));
+    EXPECT_FALSE(head.toLower().contains("authorization"));
+
+    h.dialogs.answers = {MsgAnswer::Yes};
+    u().BDownload->click();  // returns when both downloads have ended
+    EXPECT_EQ(readDownload("Gyrobrain_V0.70.hex"), firmware);
+    EXPECT_EQ(readDownload("RQ-Tool_V9.99.zip").size(), 4096);
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Downloading Gyrobrain_V0.70.hex...", "",
+                             "File: Gyrobrain_V0.70.hex", locationLine(), "Size: 300kB", "",
+                             "Downloading RQ-Tool_V9.99.zip...", locationLine(), "Size: 4kB"}));
+    EXPECT_EQ(w().caption(), "Online Versions ");
+    EXPECT_TRUE(u().BDownload->isEnabled());
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(UpdateOverHttp, TheLookupComesFirstAndAFailedOneFetchesNothing)
+{
+    server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(200, "text/plain", list("/files/a.hex"));
+    create();
+    show();
+    u().BCheckForUpdates->click();
+    EXPECT_EQ(memo(), (Lines{"Trying to resolve http://localhost..."}));
+    ASSERT_TRUE(test::AppHarness::waitFor([this] { return u().LBVersions->count() > 0; }));
+
+    h.settings.setValue("Update", "ReleaseLookupHost", "no-such-host.invalid");
+    w().hide();
+    show();
+    ASSERT_TRUE(fetchList());
+    EXPECT_EQ(memo(), (Lines{"Trying to resolve http://no-such-host.invalid...", "Error!"}));
+    EXPECT_EQ(server.heads.size(), 1);
+}
+
+TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
+{
+    server.routes["/files/RQ-Versions.txt"] =
+        test::TinyHttpServer::answer(200, "text/plain", list("/files/secret.hex"), "Basic YWxpY2U6cMOkc3M=");
+    server.routes["/files/secret.hex"] =
+        test::TinyHttpServer::answer(200, "application/octet-stream", "x", "Basic YWxpY2U6cMOkc3M=");
+    h.settings.setValue("Update", "HttpCli1.Username", "alice");
+    h.credentials.secrets["Update/HttpCli1.Password"] = "p\xC3\xA4ss";  // UTF-8 "päss"
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    ASSERT_GT(u().LBVersions->count(), 0);
+    u().BDownload->click();
+    EXPECT_EQ(readDownload("secret.hex"), QByteArray("x"));
+
+    // Without the password the server refuses: the list fetch and the download fail with 401.
+    h.credentials.secrets.clear();
+    w().hide();
+    show();
+    ASSERT_TRUE(fetchList());
+    EXPECT_EQ(memo().back(), "Error while getting version informations.");
+    w().TabsChange(0);  // the tabs stay from the earlier list: fill its rows again
+    u().BDownload->click();
+    EXPECT_EQ(memo(),
+              (Lines{"Connecting to host...", "Error 401", "Permission denied !", "URL: " + url("/files/secret.hex")}));
+}
+
+TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
+{
+    server.routes["/files/RQ-Versions.txt"] =
+        test::TinyHttpServer::answer(200, "text/plain", list("/files/broken.hex"));
+    server.routes["/files/broken.hex"] = test::TinyHttpServer::answer(500, "text/html", "<html>server error</html>");
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    ASSERT_TRUE(writeDownload("broken.hex", "good earlier file"));
+    u().BDownload->click();
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Error 500", "URL: " + url("/files/broken.hex")}));
+    EXPECT_EQ(readDownload("broken.hex"), QByteArray("good earlier file"));
+
+    // A list fetch answered 404 keeps the stored list.
+    const QByteArray stored = readDownload("RQ-Versions.txt");
+    server.routes.remove("/files/RQ-Versions.txt");
+    ASSERT_TRUE(fetchList());
+    EXPECT_EQ(memo().back(), "Error while getting version informations.");
+    EXPECT_EQ(readDownload("RQ-Versions.txt"), stored);
+}
+
+TEST_F(UpdateOverHttp, AnUnreachableHostIsReportedAs404)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closedPort) + "/files/fw.hex";
+    create();
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    ASSERT_TRUE(
+        writeDownload("RQ-Versions.txt", ("###\r\nGyrobrain V1\r\n" + unreachable + "\r\n\r\n\r\nx\r\n").c_str()));
+    show();
+    u().BDownload->click();
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Error 404", "File not found !", "URL: " + unreachable}));
+    EXPECT_FALSE(u().BDownload->isEnabled());
+}
+
+TEST_F(UpdateOverHttp, ClosingTheWindowAbortsARunningDownload)
+{
+    server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(200, "text/plain", list("/files/slow.hex"));
+    server.routes["/files/slow.hex"].hang = true;
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    QTimer::singleShot(200, &w(), [this] { u().SpeedButton1->click(); });
+    u().BDownload->click();  // returns once the close has aborted the request
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_EQ(memo(),
+              (Lines{"Connecting to host...", "Error 404", "File not found !", "URL: " + url("/files/slow.hex")}));
+    EXPECT_FALSE(QFile::exists(downloadPath("slow.hex")));
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
+}
+
+TEST_F(UpdateOverHttp, UrlsOtherThanHttpAreNeverRead)
+{
+    QTemporaryDir elsewhere;
+    QFile secret(elsewhere.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("private");
+    secret.close();
+    const std::string local = QUrl::fromLocalFile(secret.fileName()).toString().toStdString();
+    create();
+    ASSERT_TRUE(QDir().mkpath(downloads()));
+    ASSERT_TRUE(writeDownload("RQ-Versions.txt", ("###\r\nGyrobrain V1\r\n" + local + "\r\n\r\n\r\nx\r\n").c_str()));
+    show();
+    u().BDownload->click();
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Error 404", "File not found !", "URL: " + local}));
+    EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
+}
