@@ -58,8 +58,8 @@ TEST(MonitorDevsim, ConnectsMirrorsTheDisplayFallsBackWhenSilentAndReconnects)
         ASSERT_TRUE(AppHarness::waitFor([&] { return !m.poll().NamesWanted; }));
         EXPECT_TRUE(m.poll().VersionKnown);
         EXPECT_TRUE(u.RQ_WriteParam->isEnabled());
-        EXPECT_EQ(m.SeriesTitles[0], "Nick");
-        EXPECT_EQ(m.SeriesTitles[31], "An7");
+        EXPECT_EQ(m.scope().chart().series(0).title(), "Nick");
+        EXPECT_EQ(m.scope().chart().series(31).title(), "An7");
         EXPECT_FALSE(u.LRxDaten->text().isEmpty());
         EXPECT_TRUE(h.dialogs.boxes.empty());
 

@@ -15,3 +15,9 @@ done
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
     "$build/tools/screenshots/rq-screenshot" monitor "$out/monitor-narrow.png" Intervall 862
 echo "$out/monitor-narrow.png"
+# The chart running against the simulated controller, on both value pages.
+for page in 0 1; do
+    QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "$build/tools/screenshots/rq-screenshot" scope "$out/monitor-scope-page$page.png" 25 "$page"
+    echo "$out/monitor-scope-page$page.png"
+done
