@@ -21,3 +21,7 @@ for page in 0 1; do
         "$build/tools/screenshots/rq-screenshot" scope "$out/monitor-scope-page$page.png" 25 "$page"
     echo "$out/monitor-scope-page$page.png"
 done
+# The chart at full size with its "BACK" button.
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+    "$build/tools/screenshots/rq-screenshot" scope "$out/monitor-scope-full.png" 60 0 full
+echo "$out/monitor-scope-full.png"

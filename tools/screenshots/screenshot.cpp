@@ -1,8 +1,10 @@
 // rq-screenshot: renders a window of the tool on test stand-ins into a PNG file.
 //   rq-screenshot monitor OUT.png [TAB [WIDTH]]   the monitor, connected, with display lines, on the
 //                                                 page control's tab TAB, WIDTH pixels wide
-//   rq-screenshot scope OUT.png [SECONDS [PAGE]]  the monitor against the simulated controller with the
-//                                                 chart running for SECONDS (default 25), value page PAGE
+//   rq-screenshot scope OUT.png [SECONDS [PAGE [full]]]
+//                                                 the monitor against the simulated controller with the
+//                                                 chart running for SECONDS (default 25), value page PAGE,
+//                                                 "full": the chart at full size (a double click)
 
 // Before the Qt headers: the simulator has a member named like Qt's "emit" macro.
 #include "devsim/VirtualBoard.h"
@@ -67,7 +69,7 @@ int ShootMonitor(const char* path, const char* tab, int width)
 
 // The monitor on the simulated flight controller, driven on virtual time: the names arrive, START,
 // then SECONDS of debug records plot.
-int ShootScope(const char* path, int seconds, int page)
+int ShootScope(const char* path, int seconds, int page, bool full)
 {
     MemorySettings settings;
     ScriptedDialogs dialogs;
@@ -106,6 +108,8 @@ int ShootScope(const char* path, int seconds, int page)
         monitor.GroupBox3Click();
     run(200);            // the value labels show the page
     monitor.FormPaint(); // the caption as after the names' progress
+    if (full)
+        monitor.Chart1DblClick();
     QTabWidget* pages = monitor.ui().PageControl1;
     pages->setCurrentWidget(monitor.ui().TabSheet4);
     QApplication::processEvents();
@@ -124,8 +128,9 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "monitor") == 0)
         return ShootMonitor(argv[2], argc >= 4 ? argv[3] : nullptr, argc >= 5 ? std::atoi(argv[4]) : 0);
     if (argc >= 3 && std::strcmp(argv[1], "scope") == 0)
-        return ShootScope(argv[2], argc >= 4 ? std::atoi(argv[3]) : 25, argc >= 5 ? std::atoi(argv[4]) : 0);
+        return ShootScope(argv[2], argc >= 4 ? std::atoi(argv[3]) : 25, argc >= 5 ? std::atoi(argv[4]) : 0,
+                          argc >= 6 && std::strcmp(argv[5], "full") == 0);
     std::fprintf(stderr, "Usage: rq-screenshot monitor OUT.png [TAB [WIDTH]]\n"
-                         "       rq-screenshot scope OUT.png [SECONDS [PAGE]]\n");
+                         "       rq-screenshot scope OUT.png [SECONDS [PAGE [full]]]\n");
     return 2;
 }
