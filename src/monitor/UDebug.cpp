@@ -1,11 +1,15 @@
 #include "monitor/UDebug.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -13,13 +17,17 @@
 
 #include "main/FrameCodec.h"
 #include "main/UMain.h"
+#include "monitor/ChartCsv.h"
 #include "monitor/DisplayMirror.h"
 #include "monitor/ULink.h"
 #include "params/URQ_Config.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ArrowKeyButton.h"
+#include "platform/widgets/ChartListBox.h"
+#include "platform/widgets/ChartScrollBar.h"
 #include "platform/widgets/LedMatrixLine.h"
 #include "platform/widgets/MotorSlider.h"
+#include "platform/widgets/ScopeChart.h"
 #include "ui_FDebug.h"
 
 namespace rq {
@@ -28,12 +36,32 @@ namespace {
 
 constexpr const char* ApplicationTitle = "Rotorquadra Tool";
 constexpr const char* PlcApplicationTitle = "Voltrino Downloader"; // the PLC identity's title is ours to choose
-constexpr const char* AnalogTitlePrefix = "Analog";
 constexpr const char* MonitorReplyLetters = "GV0123ADI";
 
 // The group RxD after the set-up: a narrow box with the receive indicator only.
 constexpr int RxDWidth = 28;
 constexpr int RxDHeight = 45;
+
+// The value labels: right-aligned in a field this wide, whose right edge is this far inside Panel4.
+constexpr int ValueFieldWidth = 95;
+constexpr int ValueFieldInset = 5;
+constexpr int NameLabelLeft = 5;
+constexpr int LabelTopOffset = 2;
+constexpr QRgb NameLabelColour = 0xFFC0C0C0; // silver
+// "BACK" keeps this distance from the chart's lower right corner.
+constexpr int FullScreenButtonMargin = 8;
+
+QColor ToColor(Rgb c)
+{
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | c));
+}
+
+void SetTextColour(QLabel* label, QColor colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
 
 std::span<const std::uint8_t> Payload(const std::uint8_t* payload)
 {
@@ -51,7 +79,8 @@ void DisableTyping(QSpinBox* box)
 
 TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), ui_(std::make_unique<Ui::FDebug>()),
-      poll_(ctx.identity == Identity::Plc ? DeviceModePlc : DeviceModeMulticopter)
+      poll_(ctx.identity == Identity::Plc ? DeviceModePlc : DeviceModeMulticopter),
+      scope_(ctx.identity == Identity::Plc ? ScopeData::PlcMode : ScopeData::MulticopterMode)
 {
     ctx_.FDebug = this;
     ui_->setupUi(this);
@@ -66,8 +95,6 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     Timer1->setInterval(PollTickIntervalMs);
 
     applyLines(SituationLines(DisplaySituation::Created, poll_.DeviceMode));
-    for (std::uint32_t k = 0; k < poll_.ChannelCount; ++k)
-        SeriesTitles.push_back(AnalogTitlePrefix + std::to_string(k));
     for (QSpinBox* box : {ui_->SEAnzahlSPS, ui_->REDebugIntervall, ui_->RERemoteDisplayIntervall})
         DisableTyping(box);
     ConstructionSetUp();
@@ -92,7 +119,39 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     for (ArrowKeyButton* key : {u.BTaste1, u.BTaste2, u.BTaste3, u.BTaste4})
         key->installEventFilter(this);
 
+    ChartSetUp();
+    connect(u.BStart, &QPushButton::clicked, this, guard([this] { BStartClick(); }));
+    connect(u.BStop, &QPushButton::clicked, this, guard([this] { BStopClick(); }));
+    for (QSpinBox* box : {u.SEAnzahlPunkte, u.An4, u.An5, u.An6, u.An7})
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, guard([this] { SEAnzahlPunkteChange(); }));
+    connect(u.RBAnalog, &QRadioButton::toggled, this, [this] { readScopeControls(); });
+    connect(u.RBDigital, &QRadioButton::toggled, this, [this] { readScopeControls(); });
+    connect(u.Chart1, &ScopeChart::cursorReadout, this,
+            [this](const QString& readout) { ctx_.guarded([this, readout] { Chart1MouseMove(readout); }); });
+    connect(u.Chart1, &ScopeChart::doubleClicked, this, guard([this] { Chart1DblClick(); }));
+    connect(u.BFullScreen, &QPushButton::clicked, this, guard([this] { BFullScreenClick(); }));
+    connect(u.ChartListBox1, &ChartListBox::otherItemsChange, this, guard([this] { ChartListBox1Exit(); }));
+    connect(u.ChartListBox1, &ChartListBox::exited, this, guard([this] { ChartListBox1Exit(); }));
+    connect(u.BExportCSV, &QPushButton::clicked, this, guard([this] { BExportCSVClick(); }));
+    connect(u.BLoadCSV, &QPushButton::clicked, this, guard([this] { BLoadCSVClick(); }));
+
     RegisterReplyHandlers();
+}
+
+void TFDebug::ChartSetUp()
+{
+    // The chart and its scroll bar show the recording from the start; the series come with the first paint.
+    Ui::FDebug& u = *ui_;
+    readScopeControls();
+    u.Chart1->setModel(&scope_.chart());
+    u.ChartScrollBar1->setModel(&scope_.chart());
+    u.ChartListBox1->setDialogs(ctx_.dialogs);
+    u.Chart1->installEventFilter(this);
+    valuePageControls_ = {u.GroupBox3, u.LWert1, u.LWert2, u.LWert3, u.LWert4, u.Label6, u.Label7, u.Label8, u.Label9};
+    for (QObject* w : valuePageControls_)
+        w->installEventFilter(this);
+    // Clicks between the labels belong to the black panel, not to the group around it.
+    u.Panel4->installEventFilter(this);
 }
 
 TFDebug::~TFDebug()
@@ -155,7 +214,9 @@ void TFDebug::RegisterReplyHandlers()
     for (const char l : {'0', '1', '2', '3'})
         reader.SetHandler(l, [this](std::uint8_t line, const std::uint8_t* p) { ReceiveDisplayLine(line, p); });
     reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
-        // The chart's scope step comes first here while ScopeRunning is set.
+        // The reader clears NoDataTicks after this (OnLinkAlive).
+        if (scope_.ScopeRunning)
+            ScopeTick(p);
         ReceiveDebugData(p);
     });
     reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) { ReceiveChannelName(index, p); });
@@ -269,11 +330,20 @@ void TFDebug::ShowModal()
 void TFDebug::showEvent(QShowEvent* e)
 {
     // Qt sends this before the window appears, so the restored position applies at once.
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         ctx_.guarded([this] {
             restoreSettings();
             FormShow();
         });
+        if (firstPaintFailed_) {
+            // The port could not be opened by the first paint: the monitor does not stay open.
+            firstPaintFailed_ = false;
+            QTimer::singleShot(0, this, [this] {
+                poll_.BitBtn4Click();
+                close();
+            });
+        }
+    }
     QDialog::showEvent(e);
 }
 
@@ -286,12 +356,69 @@ void TFDebug::FormShow()
 
 void TFDebug::FormPaint()
 {
-    // The chart's first-paint set-up and its colour rule run here before the captions.
+    if (scope_.MonitorFirstPaintPending)
+        FirstPaintSetup();
+    scope_.ApplyPaintColours();
     if (!ctx_.FMain)
         return;
     const QString caption = ctx_.FMain->windowTitle();
     ui_->LVersion->setText(caption);
     setWindowTitle(caption);
+}
+
+void TFDebug::FirstPaintSetup()
+{
+    Ui::FDebug& u = *ui_;
+    readScopeControls();
+    scope_.ActiveSeries = settings_.ActiveSeries;
+    if (!scope_.FirstPaintSetup())
+        return;
+
+    // The labels of the channels: Courier New bold values right-aligned, silver names at the left.
+    // A row is as high as a line of the "0:" label's font, so that the 16 rows fit into Panel4.
+    const QFont valueFont = u.Label6->font();
+    const int rowHeight = QFontMetrics(valueFont).height();
+    const int valueLeft = u.Panel4->width() - ValueFieldInset - ValueFieldWidth;
+    const std::size_t channels = std::min<std::size_t>(scope_.ChannelCount, LabelledChannels);
+    for (std::size_t k = 0; k < channels; ++k) {
+        const int top = u.Label6->y() + static_cast<int>(k) * rowHeight + LabelTopOffset;
+        auto* value = new QLabel(QStringLiteral("??"), u.Panel4);
+        value->setFont(valueFont);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setGeometry(valueLeft, top, ValueFieldWidth, rowHeight);
+        SetTextColour(value, ToColor(scope_.LabelColour(static_cast<unsigned>(k))));
+        value->setVisible(k < ValueLabelCount);
+        ValueLabels[k] = value;
+
+        auto* name = new QLabel(toQString(scope_.channelSeries(static_cast<unsigned>(k)).title()), u.Panel4);
+        name->setGeometry(NameLabelLeft, top, valueLeft - NameLabelLeft, rowHeight);
+        SetTextColour(name, QColor::fromRgb(NameLabelColour));
+        name->setVisible(k < ValueLabelCount);
+        NameLabels[k] = name;
+        for (QLabel* l : {value, name}) {
+            l->installEventFilter(this);
+            valuePageControls_.push_back(l);
+        }
+    }
+
+    // The PLC identity's input pages.
+    while (u.TabInput->count() > 0)
+        u.TabInput->removeTab(0);
+    u.TabInput->addTab(QStringLiteral("Debug"));
+    u.TabInput->addTab(QStringLiteral("OnBoard"));
+    u.TabInput->setCurrentIndex(0);
+
+    u.ChartListBox1->setChart(&scope_.chart());
+    if (ctx_.FMain) {
+        try {
+            ctx_.FMain->ConnectTerminal();
+        } catch (...) {
+            // The chart stays without samples for this run; the monitor goes back to the terminal.
+            firstPaintFailed_ = true;
+            throw;
+        }
+    }
+    scope_.ChartReady = true;
 }
 
 void TFDebug::changeEvent(QEvent* e)
@@ -321,7 +448,9 @@ void TFDebug::done(int result)
 
 void TFDebug::FormCloseQuery()
 {
-    // The chart stores its visible-series mask into settings_.ActiveSeries here.
+    // The visibility of loaded titles is not remembered; before the first paint there are no series.
+    if (scope_.TitlesFromDevice && !scope_.MonitorFirstPaintPending)
+        settings_.ActiveSeries = scope_.ActiveSeriesMask();
     readControls();
     send(poll_.FormCloseQuery());
 }
@@ -418,6 +547,10 @@ void TFDebug::RQ_WriteParamClick()
 
 bool TFDebug::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == ui_->Chart1 && e->type() == QEvent::Resize)
+        placeFullScreenButton();
+    if (valuePageClick(watched, e))
+        return true;
     // The display keys act on mouse down and mouse up, like the device's keys; a double click's
     // second press counts as a press.
     const QEvent::Type type = e->type();
@@ -462,23 +595,34 @@ void TFDebug::ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload)
 
 void TFDebug::ReceiveDebugData(const std::uint8_t* payload)
 {
-    // The value labels and the chart's samples (DebugDataResult::labels and ::values) are the chart's.
     const DebugDataResult result = replies_.ReceiveDebugData(Payload(payload), ValuePage);
     applyProgramStatus(result.status);
+    for (const ValueLabelText& label : result.labels)
+        if (label.label < ValueLabels.size() && ValueLabels[label.label])
+            ValueLabels[label.label]->setText(toQString(label.text));
+    for (std::size_t k = 0; k < result.values.size(); ++k)
+        AddScopeSample(static_cast<unsigned>(k), result.values[k]);
     ui_->LRxDaten->setText(QString(QChar::fromLatin1(result.activity)));
 }
 
 void TFDebug::ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload)
 {
-    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), SeriesTitles.size());
+    ChartModel& chart = scope_.chart();
+    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), chart.seriesCount());
     setWindowTitle(toQString(result.caption));
-    // The chart's series titles, name labels and series list follow these titles.
-    if (result.title)
-        SeriesTitles[index] = *result.title;
+    if (!result.title)
+        return;
+    chart.series(index).setTitle(*result.title);
+    ChartListBox1Exit();
+    if (result.namesComplete) {
+        ui_->ChartListBox1->setChart(nullptr);
+        ui_->ChartListBox1->setChart(&chart);
+    }
 }
 
 void TFDebug::ReceiveVersion(const std::uint8_t* payload)
 {
+    readControls(); // the 'g' of a compatible version goes to the present address
     const VersionResult result = replies_.ReceiveVersion(Payload(payload));
     if (result.frame)
         send(*result.frame);
@@ -493,6 +637,180 @@ void TFDebug::ReceiveVersion(const std::uint8_t* payload)
 void TFDebug::ShowProgramStatus(const std::uint8_t* payload)
 {
     applyProgramStatus(MonitorReplies::ShowProgramStatus(Payload(payload)));
+}
+
+// ---- the chart ----
+
+void TFDebug::readScopeControls()
+{
+    const Ui::FDebug& u = *ui_;
+    scope_.SEAnzahlPunkte = u.SEAnzahlPunkte->value();
+    scope_.AnalogChecked = u.RBAnalog->isChecked();
+    scope_.DigitalChecked = u.RBDigital->isChecked();
+}
+
+void TFDebug::applyScopeControls()
+{
+    Ui::FDebug& u = *ui_;
+    u.BStart->setText(toQString(scope_.BStartCaption));
+    u.RBDigital->setEnabled(scope_.RadioButtonsEnabled);
+    u.RBAnalog->setEnabled(scope_.RadioButtonsEnabled);
+    u.ChartScrollBar1->sync();
+}
+
+void TFDebug::showScopeMessages(const std::vector<ScopeMessage>& boxes)
+{
+    for (const ScopeMessage& box : boxes)
+        ctx_.dialogs->messageBox(box.caption, box.text, box.icon, MsgButtons::Ok);
+}
+
+void TFDebug::BStartClick()
+{
+    readScopeControls();
+    // The poll owns the name requests; a START after loaded titles restarts them.
+    scope_.NamesWanted = poll_.NamesWanted;
+    scope_.NameIndex = poll_.NameIndex;
+    const bool namesWanted = scope_.NamesWanted;
+    const std::uint8_t nameIndex = scope_.NameIndex;
+    const std::vector<ScopeMessage> boxes = scope_.BStartClick([this] {
+        applyScopeControls();
+        ctx_.pump->processMessages();
+    });
+    if (scope_.NamesWanted != namesWanted || scope_.NameIndex != nameIndex) {
+        poll_.NamesWanted = scope_.NamesWanted;
+        poll_.NameIndex = scope_.NameIndex;
+    }
+    applyScopeControls();
+    showScopeMessages(boxes);
+}
+
+void TFDebug::BStopClick()
+{
+    scope_.BStopClick();
+    applyScopeControls();
+}
+
+void TFDebug::SEAnzahlPunkteChange()
+{
+    scope_.SEAnzahlPunkteChange(ui_->SEAnzahlPunkte->value());
+}
+
+void TFDebug::ScopeTick(const std::uint8_t* payload)
+{
+    showScopeMessages(scope_.ScopeTick(Payload(payload)));
+}
+
+void TFDebug::AddScopeSample(unsigned k, std::int16_t value)
+{
+    if (const auto box = scope_.AddScopeSample(k, static_cast<std::uint16_t>(value)))
+        showScopeMessages({*box});
+}
+
+void TFDebug::Chart1MouseMove(const QString& readout)
+{
+    setWindowTitle(readout);
+}
+
+void TFDebug::Chart1DblClick()
+{
+    Ui::FDebug& u = *ui_;
+    const bool full = !u.Panel1->isHidden();
+    u.Panel1->setVisible(!full);
+    u.BFullScreen->setVisible(full);
+    if (full) {
+        placeFullScreenButton();
+        u.BFullScreen->raise();
+    }
+}
+
+void TFDebug::BFullScreenClick()
+{
+    ui_->Panel1->show();
+    ui_->BFullScreen->hide();
+}
+
+void TFDebug::placeFullScreenButton()
+{
+    QWidget* chart = ui_->Chart1;
+    QPushButton* back = ui_->BFullScreen;
+    back->move(chart->width() - back->width() - FullScreenButtonMargin,
+               chart->height() - back->height() - FullScreenButtonMargin);
+}
+
+void TFDebug::ChartListBox1Exit()
+{
+    // Page 0: name label i shows series i; page 1: series i + 16, as far as those series exist.
+    const ChartModel& chart = scope_.chart();
+    const std::size_t offset = ValuePage == 1 ? ValueLabelCount : 0;
+    for (std::size_t i = 0; i < NameLabels.size(); ++i) {
+        if (!NameLabels[i] || i + offset >= chart.seriesCount())
+            continue;
+        NameLabels[i]->setText(toQString(chart.series(i + offset).title()));
+    }
+}
+
+void TFDebug::GroupBox3Click()
+{
+    ValuePage = ValuePage == 0 ? 1 : 0;
+    ChartListBox1Exit();
+}
+
+bool TFDebug::valuePageClick(QObject* watched, QEvent* e)
+{
+    const bool toggles =
+        std::find(valuePageControls_.begin(), valuePageControls_.end(), watched) != valuePageControls_.end();
+    if (!toggles && watched != ui_->Panel4)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        pressedControl_ = mouse->button() == Qt::LeftButton ? watched : nullptr;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        pressedControl_ = nullptr; // the second press of a double click is no click
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool click = toggles && pressedControl_ == watched && mouse->button() == Qt::LeftButton &&
+                           widget->rect().contains(mouse->position().toPoint());
+        pressedControl_ = nullptr;
+        if (click)
+            ctx_.guarded([this] { GroupBox3Click(); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- chart CSV files ----
+
+char TFDebug::decimalSeparator() const
+{
+    // The default locale is the system's unless the program sets another one.
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+void TFDebug::BExportCSVClick()
+{
+    const ChartCsv::Result result = ChartCsv::BExportCSVClick(scope_, *ctx_.dialogs, decimalSeparator());
+    if (result.outcome == ChartCsv::Outcome::FileError)
+        ctx_.showException(result.error);
+}
+
+void TFDebug::BLoadCSVClick()
+{
+    readScopeControls();
+    const ChartCsv::Result result = ChartCsv::BLoadCSVClick(scope_, *ctx_.dialogs, decimalSeparator());
+    applyScopeControls();
+    if (result.outcome == ChartCsv::Outcome::Done) {
+        // The series list lists the file's titles; the name labels follow at their next update.
+        ui_->ChartListBox1->setChart(nullptr);
+        ui_->ChartListBox1->setChart(&scope_.chart());
+    } else if (result.outcome == ChartCsv::Outcome::FileError) {
+        ctx_.showException(result.error);
+    }
 }
 
 // ---- settings of section "Debug" ----

@@ -1,7 +1,9 @@
-// The monitor window: the poll cycle and link states, the display mirror with its keys, the motor test.
+// The monitor window: the poll cycle and link states, the display mirror with its keys, the motor test,
+// the chart of the debug channels with its value labels, and its CSV files.
 #pragma once
 #include <QDialog>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,8 +14,10 @@
 #include "monitor/DebugSettings.h"
 #include "monitor/MonitorReplies.h"
 #include "monitor/PollCycle.h"
+#include "monitor/ScopeData.h"
 #include "platform/StatusLines.h"
 
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -35,6 +39,8 @@ public:
     // The poll state: TransferActive, NoDataTicks, the link and the key latches.
     PollCycle& poll() { return poll_; }
     MonitorReplies& replies() { return replies_; }
+    // The chart's recording, run state and series.
+    ScopeData& scope() { return scope_; }
     // The settings of section "Debug" as last restored or stored.
     const DebugSettings& settings() const { return settings_; }
 
@@ -46,11 +52,11 @@ public:
     // Shows the window modally and returns when it has closed.
     void ShowModal();
 
-    // Window fields shared with the frame reader and the chart.
-    std::uint8_t ScopeRunning = 0; // the chart runs
-    std::uint8_t ValuePage = 0;    // the value labels show channels 0..15 (0) or 16..31 (1)
-    // Titles of the chart's series as the device names them ('A'); "Analog<k>" until a name arrives.
-    std::vector<std::string> SeriesTitles;
+    static constexpr std::size_t LabelledChannels = 32;
+    std::uint8_t ValuePage = 0; // the value labels show channels 0..15 (0) or 16..31 (1)
+    // Value and name label of each channel, children of Panel4, created by the first paint.
+    std::array<QLabel*, LabelledChannels> ValueLabels{};
+    std::array<QLabel*, LabelledChannels> NameLabels{};
 
     QTimer* Timer1 = nullptr;       // the 50 ms poll timer; other windows stop and start it
     QPushButton* BitBtn4 = nullptr; // "Controller flashen && Terminal..."
@@ -70,6 +76,18 @@ public slots:
     void CBDebugOutClick();
     void Slider_ALLEChange(int position);
 
+    // The chart and its controls.
+    void BStartClick();
+    void BStopClick();
+    void SEAnzahlPunkteChange();
+    void Chart1MouseMove(const QString& readout);
+    void Chart1DblClick();
+    void BFullScreenClick();
+    void ChartListBox1Exit();
+    void GroupBox3Click();
+    void BExportCSVClick();
+    void BLoadCSVClick();
+
 public:
     // Key handlers; only the sender's Tag counts.
     void BTaste1MouseDown(QObject* sender);
@@ -81,6 +99,10 @@ public:
     void ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload);
     void ReceiveVersion(const std::uint8_t* payload);
     void ShowProgramStatus(const std::uint8_t* payload);
+    // The chart's scope step, for a 'D' frame while ScopeRunning, before ReceiveDebugData.
+    void ScopeTick(const std::uint8_t* payload);
+    // One sample of channel k, from ReceiveDebugData.
+    void AddScopeSample(unsigned k, std::int16_t value);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -92,6 +114,8 @@ protected:
 
 private:
     void ConstructionSetUp();
+    void ChartSetUp();
+    void FirstPaintSetup();
     void RegisterReplyHandlers();
     void FormCloseQuery();
     void FormClose();
@@ -103,6 +127,12 @@ private:
     void applyLink(const LinkView& view);
     void applyLines(const DisplayLines& lines);
     void applyProgramStatus(const ProgramStatusView& view);
+    void readScopeControls();
+    void applyScopeControls();
+    void showScopeMessages(const std::vector<ScopeMessage>& boxes);
+    void placeFullScreenButton();
+    bool valuePageClick(QObject* watched, QEvent* e);
+    char decimalSeparator() const;
 
     DebugSettings settingsFromControls() const;
     void applySettings(const DebugSettings& s);
@@ -114,8 +144,14 @@ private:
     std::unique_ptr<Ui::FDebug> ui_;
     PollCycle poll_;
     MonitorReplies replies_{poll_};
+    ScopeData scope_;
     DebugSettings settings_;
     bool closing_ = false;
+    bool firstPaintFailed_ = false; // connecting the terminal in the first paint failed
+    // Controls whose click toggles the value page, and the one last pressed (a click is a press
+    // and a release on the same control).
+    std::vector<QObject*> valuePageControls_;
+    QObject* pressedControl_ = nullptr;
     // Layout geometry of the right-hand column, which narrows with a window below the layout width.
     QRect designScope_, designParams_, designPages_;
     int designWidth_ = 0;

@@ -1,12 +1,16 @@
 // The real program against rq-devsim over a pseudo-terminal: the monitor connects, mirrors the
-// controller's display, presses its keys, falls back when the controller goes silent and reconnects.
+// controller's display, presses its keys, falls back when the controller goes silent and reconnects;
+// the channel names become the chart's titles and labels, and the debug records plot and show.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "platform/qt/QtSerialDevice.h"
 #include "platform/widgets/ArrowKeyButton.h"
+#include "platform/widgets/ChartListBox.h"
 #include "platform/widgets/LedMatrixLine.h"
 #include "support/AppHarness.h"
 #include "support/DevsimProcess.h"
@@ -58,8 +62,8 @@ TEST(MonitorDevsim, ConnectsMirrorsTheDisplayFallsBackWhenSilentAndReconnects)
         ASSERT_TRUE(AppHarness::waitFor([&] { return !m.poll().NamesWanted; }));
         EXPECT_TRUE(m.poll().VersionKnown);
         EXPECT_TRUE(u.RQ_WriteParam->isEnabled());
-        EXPECT_EQ(m.SeriesTitles[0], "Nick");
-        EXPECT_EQ(m.SeriesTitles[31], "An7");
+        EXPECT_EQ(m.scope().chart().series(0).title(), "Nick");
+        EXPECT_EQ(m.scope().chart().series(31).title(), "An7");
         EXPECT_FALSE(u.LRxDaten->text().isEmpty());
         EXPECT_TRUE(h.dialogs.boxes.empty());
 
@@ -84,4 +88,64 @@ TEST(MonitorDevsim, ConnectsMirrorsTheDisplayFallsBackWhenSilentAndReconnects)
     }));
     EXPECT_TRUE(finished);
     EXPECT_TRUE(h.main().isVisible()); // left through "Controller flashen && Terminal..."
+}
+
+TEST(MonitorDevsim, NamesBecomeTitlesAndLabelsRecordsPlotAndValuesShow)
+{
+    test::DevsimProcess sim({"--free-text", "0"});
+    ASSERT_TRUE(sim.ok());
+    AppHarness h;
+    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
+    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.create();
+
+    bool finished = false;
+    ASSERT_TRUE(h.runWithMonitor([&] {
+        TFDebug& m = h.monitor();
+        Ui::FDebug& u = m.ui();
+        const ChartModel& chart = m.scope().chart();
+        auto value = [&m](std::size_t label) { return m.ValueLabels[label]->text().toStdString(); };
+
+        // The 32 names arrive: series titles, the name labels and the series list follow them.
+        ASSERT_TRUE(AppHarness::waitFor([&] { return !m.poll().NamesWanted; }));
+        EXPECT_EQ(chart.series(0).title(), "Nick");
+        EXPECT_EQ(chart.series(13).title(), "Akku");
+        EXPECT_EQ(chart.series(31).title(), "An7");
+        EXPECT_EQ(m.NameLabels[0]->text(), QStringLiteral("Nick"));
+        EXPECT_EQ(m.NameLabels[15]->text(), QStringLiteral("Motor hinten"));
+        EXPECT_EQ(u.ChartListBox1->item(31)->text(), QStringLiteral("An7"));
+
+        // Values show before the chart runs; nothing is recorded yet.
+        ASSERT_TRUE(AppHarness::waitFor([&] { return value(0) != "??"; }));
+        EXPECT_EQ(chart.series(0).count(), 0u);
+
+        // START: every record adds one point to each series at consecutive x from 2.
+        u.BStart->click();
+        ASSERT_TRUE(AppHarness::waitFor([&] { return chart.series(0).count() >= 10; }));
+        const ChartSeries& nick = chart.series(0);
+        for (std::size_t k = 0; k < 32; ++k)
+            EXPECT_EQ(chart.series(k).count(), nick.count()) << k;
+        for (std::size_t i = 0; i < nick.count(); ++i)
+            ASSERT_EQ(nick.x(i), static_cast<std::int32_t>(i) + 2);
+        for (std::size_t k = 0; k < 16; ++k)
+            EXPECT_EQ(value(k), std::to_string(static_cast<int>(chart.series(k).y(chart.series(k).count() - 1)))) << k;
+
+        // The controller echoes An4 on its channel 28, shown on the second value page.
+        u.An4->setValue(77);
+        QTest::mouseClick(u.GroupBox3, Qt::LeftButton, {}, QPoint(u.GroupBox3->width() - 3, 8));
+        EXPECT_EQ(m.NameLabels[12]->text(), QStringLiteral("An4"));
+        EXPECT_TRUE(AppHarness::waitFor([&] { return value(12) == "77"; })) << value(12);
+        const ChartSeries& an4 = chart.series(28);
+        EXPECT_EQ(an4.y(an4.count() - 1), 77);
+
+        // PAUSE: the recording stands while the values go on.
+        u.BStart->click();
+        const std::size_t paused = nick.count();
+        u.An4->setValue(78);
+        EXPECT_TRUE(AppHarness::waitFor([&] { return value(12) == "78"; })) << value(12);
+        EXPECT_EQ(nick.count(), paused);
+        EXPECT_TRUE(h.dialogs.boxes.empty());
+        finished = true;
+    }));
+    EXPECT_TRUE(finished);
 }

@@ -455,7 +455,8 @@ TEST_F(MonitorWindow, SettingsAreRestoredOnEveryShowAndSavedOnClose)
     EXPECT_EQ(h.settings.value("Debug", "REDebugIntervall.Value"), "250");
     EXPECT_EQ(h.settings.value("Debug", "RBAnalog.Checked"), "1");
     EXPECT_EQ(h.settings.value("Debug", "RBDigital.Checked"), "0");
-    EXPECT_EQ(h.settings.value("Debug", "ActiveSeries"), "-2147483648");
+    // The chart took its mask at the first show of this run; the close stores the chart's mask.
+    EXPECT_EQ(h.settings.value("Debug", "ActiveSeries"), "65535");
     EXPECT_EQ(h.settings.value("Debug", "FDebug.Left"), "60");
     EXPECT_EQ(h.settings.value("Debug", "FDebug.Top"), "70");
 
@@ -529,8 +530,8 @@ TEST_F(MonitorWindow, ChannelNamesProgramStatusAndDebugData)
     Bytes name{' ', 'G', 'y', 'r', 'o', ' ', 0};
     reply('A', name, '5');
     EXPECT_EQ(m().windowTitle(), QStringLiteral("5"));
-    EXPECT_EQ(m().SeriesTitles[5], "Gyro");
-    EXPECT_EQ(m().SeriesTitles[4], "Analog4");
+    EXPECT_EQ(m().scope().chart().series(5).title(), "Gyro");
+    EXPECT_EQ(m().scope().chart().series(4).title(), "Analog4");
     EXPECT_EQ(m().poll().NameIndex, 1);
     reply('A', name, 'a'); // index 49: beyond the series, only the caption
     EXPECT_EQ(m().windowTitle(), QStringLiteral("49"));

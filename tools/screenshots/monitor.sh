@@ -15,3 +15,13 @@ done
 QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
     "$build/tools/screenshots/rq-screenshot" monitor "$out/monitor-narrow.png" Intervall 862
 echo "$out/monitor-narrow.png"
+# The chart running against the simulated controller, on both value pages.
+for page in 0 1; do
+    QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+        "$build/tools/screenshots/rq-screenshot" scope "$out/monitor-scope-page$page.png" 25 "$page"
+    echo "$out/monitor-scope-page$page.png"
+done
+# The chart at full size with its "BACK" button.
+QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+    "$build/tools/screenshots/rq-screenshot" scope "$out/monitor-scope-full.png" 60 0 full
+echo "$out/monitor-scope-full.png"

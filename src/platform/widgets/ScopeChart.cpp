@@ -173,7 +173,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
         for (std::size_t i : L.legendSeries)
             text = std::max(text, fm.horizontalAdvance(Title(m.series(i))));
         text = std::min(text, w * 3 / 10);
-        legendWidth = 4 + LegendColourWidth + 4 + text + 4;
+        // One pixel more than the rounded advance, so that a title of fractional width is not elided.
+        legendWidth = 4 + LegendColourWidth + 4 + text + 1 + 4;
         const int top = rect.top() + h * 5 / 100;
         const int height = static_cast<int>(L.legendSeries.size()) * L.legendRowHeight + 4;
         L.legend = QRect(rect.right() - marginRight - legendWidth + 1, top, legendWidth, height);
