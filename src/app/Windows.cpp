@@ -17,11 +17,13 @@ Windows::Windows(AppContext& ctx)
     FLink = std::make_unique<TFLink>(ctx, FMain.get());
     FRQ_Config = std::make_unique<TFRQ_Config>(ctx, FMain.get());
     FUpdate = std::make_unique<TFUpdate>(ctx, FMain.get());
+    FMain->setMonitorControl(FDebug.get());
 }
 
 Windows::~Windows()
 {
     // Children first: they are parented to the main window but owned here.
+    FMain->setMonitorControl(nullptr);
     FUpdate.reset();
     FRQ_Config.reset();
     FLink.reset();

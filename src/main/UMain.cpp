@@ -11,6 +11,8 @@
 #include "main/FirmwareUpdate.h"
 #include "main/PortOpenError.h"
 #include "monitor/UDebug.h"
+#include "platform/qt/ProgramFolder.h"
+#include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ComTerminal.h"
 #include "ui_FMain.h"
@@ -105,6 +107,25 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     connect(ui_->ComLed1, &ComLed::clicked, this, [this] { ctx_.guarded([this] { ComLed1Click(); }); });
     connect(ui_->ComComboBox1, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { ctx_.guarded([this, i] { ComComboBox1Change(i); }); });
+    // Bootloader flashing through the external ISP programmer.
+    ispRunner_ = std::make_unique<QtProcessRunner>(*ctx_.pump);
+    const std::string programFolder = ctx_.programFolder.empty() ? ProgramFolder() : ctx_.programFolder;
+    isp_ = std::make_unique<IspFlash>(IspHost{
+        .terminal = ComTerminal1(),
+        .dialogs = *ctx_.dialogs,
+        .pump = *ctx_.pump,
+        .runner = *ispRunner_,
+        .programFolder = programFolder,
+        .programmerFolders = {programFolder, ExecutableFolder()},
+        .searchPath = std::nullopt,
+        .initialDir = setup_.OpenDialog1_InitialDir,
+        .portSelectorText = [this] { return fromQString(ui_->ComComboBox1->currentText()); },
+        .connectTerminal = [this] { ConnectTerminal(); },
+        .disconnectTerminal = [this] { DisconnectTerminal(); },
+        .setButtonCaption = [this](const std::string& c) { ui_->Button1->setText(toQString(c)); },
+        .disarmAutoReflash = [this] { AutoReflashArmed = 0; },
+    });
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button1Click(); }); });
     connect(ui_->BDebug, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BDebugClick(); }); });
     connect(ui_->BCheckUpdate, &QToolButton::clicked, this, [this] { ctx_.guarded([this] { BCheckUpdateClick(); }); });
 
@@ -277,6 +298,8 @@ void TFMain::BDebugClick()
     ComTerminal1().clear();
     ComTerminal1().put(formatBuffer.format(kDebugModeOff, BaudCodeToRate(port_->baudCode())), InfoColour);
 }
+
+void TFMain::Button1Click() { isp_->Button1Click(); }
 
 void TFMain::BCheckUpdateClick()
 {

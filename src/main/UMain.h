@@ -10,6 +10,7 @@
 #include "main/BootloaderClient.h"
 #include "main/FirmwareImage.h"
 #include "main/FormatBuffer.h"
+#include "main/IspFlash.h"
 #include "main/FrameReader.h"
 #include "main/FrameWriter.h"
 #include "main/MonitorControl.h"
@@ -90,6 +91,7 @@ public:
 public slots:
     void FormPaint();
     void BDebugClick();
+    void Button1Click();
     void BCheckUpdateClick();
     void ComLed1Click();
     void ComComboBox1Change(int index);
@@ -128,6 +130,8 @@ private:
     std::unique_ptr<FirmwareImageState> firmware_;
     std::unique_ptr<BootloaderClient> client_;
     MonitorControl* monitor_ = nullptr;
+    std::unique_ptr<ProcessRunner> ispRunner_;
+    std::unique_ptr<IspFlash> isp_;
     RecentFileList mru_;
     SetupSettings setup_;
     QMenu* PopupMenu1 = nullptr;

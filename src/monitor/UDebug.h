@@ -15,6 +15,9 @@
 #include "monitor/MonitorReplies.h"
 #include "monitor/PollCycle.h"
 #include "monitor/ScopeData.h"
+#include <QTimer>
+
+#include "main/MonitorControl.h"
 #include "platform/StatusLines.h"
 
 class QLabel;
@@ -29,7 +32,7 @@ namespace rq {
 
 class LedMatrixLine;
 
-class TFDebug : public QDialog, public StatusLines {
+class TFDebug : public QDialog, public StatusLines, public MonitorControl {
     Q_OBJECT
 public:
     explicit TFDebug(AppContext& ctx, QWidget* parent = nullptr);
@@ -45,7 +48,16 @@ public:
     const DebugSettings& settings() const { return settings_; }
 
     // The four display lines, for device operations that report there.
-    StatusLines& statusLines() { return *this; }
+    StatusLines& statusLines() override { return *this; }
+
+    // What the firmware update needs of the monitor.
+    void setTransferActive(bool active) override { poll_.TransferActive = active ? 1 : 0; }
+    bool transferActive() const override { return poll_.TransferActive != 0; }
+    bool isShown() const override { return isVisible(); }
+    bool pollRunning() const override { return Timer1->isActive(); }
+    void stopPoll() override { Timer1->stop(); }
+    void startPoll() override { Timer1->start(); }
+    void setWindowEnabled(bool enabled) override { setEnabled(enabled); }
     void setLine(int index, std::string_view text) override;
     LedMatrixLine& displayLine(int index) const;
 

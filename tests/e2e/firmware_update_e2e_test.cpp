@@ -18,6 +18,9 @@
 #include "support/DevsimProcess.h"
 #include "support/FirmwareFixtures.h"
 #include "support/TerminalText.h"
+#include "monitor/UDebug.h"
+#include "platform/widgets/LedMatrixLine.h"
+#include "ui_FDebug.h"
 #include "ui_FMain.h"
 
 using namespace rq;
@@ -149,3 +152,50 @@ TEST_F(FlashOverPty, EepromReset)
 }
 
 }  // namespace
+
+// The real monitor: an update started while it is shown suspends its poll, writes the status words
+// into its display, and the monitor picks the link up again afterwards.
+TEST(FlashWithMonitor, TheMonitorResumesAfterAnUpdate)
+{
+    test::TempFolder folder;
+    const fs::path flashDump = folder.path() / "flash.bin";
+    test::DevsimProcess sim({"--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string())});
+    ASSERT_TRUE(sim.ok());
+    AppHarness h;
+    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
+    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.create();
+    const auto data = test::PatternBytes(1200, 7);
+    const fs::path file = folder.path() / "MEGA644" / "fw.hex";
+    test::WriteFile(file, test::MakeHex(data));
+
+    bool connectedBefore = false, flashedOk = false, pollSuspendedDuring = false, resumed = false;
+    std::string statusAfter;
+    ASSERT_TRUE(h.runWithMonitor([&] {
+        connectedBefore = AppHarness::waitFor([&] { return h.monitor().poll().CBDebugOut; }, 10000);
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (h.main().Client().sessionOpen() && h.monitor().transferActive())
+                pollSuspendedDuring = true;
+        });
+        probe.start(20);
+        h.dialogs.files.push_back(file.string());
+        h.main().BFirmwareupdateClick();
+        probe.stop();
+        const auto flash = ReadBytes(flashDump);
+        flashedOk = flash.size() >= data.size() && std::equal(data.begin(), data.end(), flash.begin());
+        statusAfter = h.monitor().ui().LCD_Zeile3->text();
+        // After 500 ms the poll runs again and the board's display lines come back.
+        resumed = AppHarness::waitFor(
+            [&] {
+                return h.monitor().pollRunning() && !h.monitor().transferActive() &&
+                       h.monitor().ui().LCD_Zeile3->text().rfind("Taste:", 0) == 0;
+            },
+            10000);
+    }, 90000));
+    EXPECT_TRUE(connectedBefore);
+    EXPECT_TRUE(pollSuspendedDuring);
+    EXPECT_TRUE(flashedOk);
+    EXPECT_EQ(statusAfter.rfind("Taste:", 0), std::string::npos) << statusAfter;
+    EXPECT_TRUE(resumed);
+}

@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/widgets/ComComboBox.h"
 #include "platform/widgets/ComTerminal.h"
@@ -253,4 +256,28 @@ TEST(MainWindowSettings, DefaultsAndStoredValuesReachTheControls)
     EXPECT_EQ(h.main().ui().SECheckDaysForUpdate->value(), 5);
     EXPECT_EQ(h.main().ComPort1().portName(), "COM1");
     EXPECT_EQ(h.main().ComPort1().baudCode(), 12);
+}
+
+TEST(MainWindowIsp, Button1RunsTheProgrammerFromTheProgramFolderAndShowsItsOutput)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("rq-isp-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "MEGA644");
+    {
+        std::ofstream s(dir / "avrdude");
+        s << "#!/bin/sh\nprintf 'avrdude: flashing %s\\n' \"$7\" >&2\nexit 0\n";
+    }
+    fs::permissions(dir / "avrdude", fs::perms::owner_all);
+    std::ofstream(dir / "MEGA644" / "boot.hex") << ":00000001FF\n";
+
+    AppHarness h;
+    h.ctx.programFolder = dir.string();
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    h.dialogs.files.push_back((dir / "MEGA644" / "boot.hex").string());
+    h.main().ui().Button1->click();
+    EXPECT_TRUE(AppHarness::waitFor(
+        [&] { return test::TerminalText(h.main().ComTerminal1()).find("avrdude: flashing") != std::string::npos; }));
+    EXPECT_TRUE(AppHarness::waitFor([&] { return h.main().ComPort1().isOpen(); }));  // reopened after the run
+    fs::remove_all(dir);
 }
