@@ -1,0 +1,46 @@
+// A bitmap button that shows another font (and text colour) while the mouse is over it.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QPushButton>
+
+namespace rq {
+
+class TXBitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    // A font with its colour, as the button shows it.
+    struct Font {
+        QFont font;
+        QColor colour;
+    };
+
+    explicit TXBitBtn(QWidget* parent = nullptr);
+
+    // The font shown while the mouse is over the button; setting it copies the given font.
+    void SetFont(const Font& font) { hotFont_ = font; }
+    const Font& GetFont() const { return hotFont_; }
+    bool HotTrack = true;
+    bool mouseInside() const { return mouseInside_; }
+    // The button's own font and text colour.
+    Font buttonFont() const;
+    void setButtonFont(const Font& font);
+
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+
+signals:
+    void OnMouseEnter(QObject* sender);
+    void OnMouseLeave(QObject* sender);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    Font hotFont_;
+    Font normalFont_;
+    bool mouseInside_ = false;
+};
+
+}  // namespace rq
