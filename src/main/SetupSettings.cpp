@@ -6,15 +6,6 @@
 
 namespace rq {
 
-namespace {
-int clampInt(long long v, int lo, int hi, int def)
-{
-    if (v < lo || v > hi)
-        return def;
-    return static_cast<int>(v);
-}
-}  // namespace
-
 std::string DefaultCaptionNotice()
 {
     return " - (c) Rotorquadra project, open source";
@@ -30,8 +21,8 @@ void SetupSettings::load(const SettingsStore& s)
     const SetupSettings d;
     const char* S = SetupSection;
     ComPort1_Port = s.text(S, "ComPort1.Port", d.ComPort1_Port);
-    ComPort1_BaudRate = clampInt(s.integer(S, "ComPort1.BaudRate", d.ComPort1_BaudRate), 0, 15, d.ComPort1_BaudRate);
-    ComComboBox1_Tag = clampInt(s.integer(S, "ComComboBox1.Tag", d.ComComboBox1_Tag), -1000000, 1000000, 0);
+    ComPort1_BaudRate = s.integerIn(S, "ComPort1.BaudRate", 0, 15, d.ComPort1_BaudRate);
+    ComComboBox1_Tag = s.integerIn(S, "ComComboBox1.Tag", -1000000, 1000000, d.ComComboBox1_Tag);
     CBCloseComport_Checked = s.boolean(S, "CBCloseComport.Checked", d.CBCloseComport_Checked);
     OpenDialog1_InitialDir = s.text(S, "OpenDialog1.InitialDir", d.OpenDialog1_InitialDir);
     OpenDialog2_InitialDir = s.text(S, "OpenDialog2.InitialDir", d.OpenDialog2_InitialDir);
@@ -39,24 +30,23 @@ void SetupSettings::load(const SettingsStore& s)
     CBAutoReload_Checked = s.boolean(S, "CBAutoReload.Checked", d.CBAutoReload_Checked);
     AutoUpdate1_Checked = s.boolean(S, "AutoUpdate1.Checked", d.AutoUpdate1_Checked);
     STRxspeedup1_Checked = s.boolean(S, "STRxspeedup1.Checked", d.STRxspeedup1_Checked);
-    CBDisplay_Tag = clampInt(s.integer(S, "CBDisplay.Tag", d.CBDisplay_Tag), -1000000, 1000000, 0);
+    CBDisplay_Tag = s.integerIn(S, "CBDisplay.Tag", -1000000, 1000000, d.CBDisplay_Tag);
     RBzweizeilig_Checked = s.boolean(S, "RBzweizeilig.Checked", d.RBzweizeilig_Checked);
     RBvierzeilig_Checked = s.boolean(S, "RBvierzeilig.Checked", d.RBvierzeilig_Checked);
     CBBetriebsart_Checked = s.boolean(S, "CBBetriebsart.Checked", d.CBBetriebsart_Checked);
-    SEAdresse_Value = clampInt(s.integer(S, "SEAdresse.Value", d.SEAdresse_Value), 0, 26, d.SEAdresse_Value);
-    SEaltAdr_Value = clampInt(s.integer(S, "SEaltAdr.Value", d.SEaltAdr_Value), 0, 25, d.SEaltAdr_Value);
-    SEneuAdr_Value = clampInt(s.integer(S, "SEneuAdr.Value", d.SEneuAdr_Value), 1, 25, d.SEneuAdr_Value);
+    SEAdresse_Value = s.integerIn(S, "SEAdresse.Value", 0, 26, d.SEAdresse_Value);
+    SEaltAdr_Value = s.integerIn(S, "SEaltAdr.Value", 0, 25, d.SEaltAdr_Value);
+    SEneuAdr_Value = s.integerIn(S, "SEneuAdr.Value", 1, 25, d.SEneuAdr_Value);
     CBCheckForUpdates_Checked = s.boolean(S, "CBCheckForUpdates.Checked", d.CBCheckForUpdates_Checked);
     SECheckDaysForUpdate_Value =
-        clampInt(s.integer(S, "SECheckDaysForUpdate.Value", d.SECheckDaysForUpdate_Value), 1, 14,
-                 d.SECheckDaysForUpdate_Value);
+        s.integerIn(S, "SECheckDaysForUpdate.Value", 1, 14, d.SECheckDaysForUpdate_Value);
     InstallerVersion = s.text(S, "InstallerVersion", d.InstallerVersion);
     LastUpdateCheck = s.real(S, "LastUpdateCheck", d.LastUpdateCheck);
     RecentFiles = s.list(S, "MRUManager1.Files");
     if (RecentFiles.size() > static_cast<std::size_t>(MaxRecentFiles))
         RecentFiles.resize(MaxRecentFiles);
-    Left = clampInt(s.integer(S, "FMain.Left", -1), -100000, 100000, -1);
-    Top = clampInt(s.integer(S, "FMain.Top", -1), -100000, 100000, -1);
+    Left = s.integerIn(S, "FMain.Left", -100000, 100000, -1);
+    Top = s.integerIn(S, "FMain.Top", -100000, 100000, -1);
     Minimized = s.boolean(S, "FMain.Minimized", false);
     CaptionNotice = Cp1252FromUtf8(s.text(S, "CaptionNotice", Utf8FromCp1252(DefaultCaptionNotice())));
     BannerAddress = Cp1252FromUtf8(s.text(S, "BannerAddress", Utf8FromCp1252(DefaultBannerAddress())));

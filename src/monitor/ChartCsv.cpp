@@ -12,6 +12,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 
 namespace rq {
@@ -41,6 +42,28 @@ std::filesystem::path PathFromUtf8(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
+
+// Hands what a stream writes to the temporary file of a replacement.
+class AtomicFileBuf : public std::streambuf {
+public:
+    explicit AtomicFileBuf(AtomicFile& file) : file_(file) {}
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        return file_.write(std::string_view(s, static_cast<std::size_t>(n))) ? n : 0;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return file_.write(std::string_view(&ch, 1)) ? c : traits_type::eof();
+    }
+
+private:
+    AtomicFile& file_;
+};
 
 std::string FileErrorText(const char* what, const std::string& utf8Path, int error)
 {
@@ -418,43 +441,19 @@ ChartCsv::Result ChartCsv::BExportCSVClick(const ScopeData& scope, Dialogs& dial
         return {Outcome::Refused, {}};
     }
 
-    namespace fs = std::filesystem;
-    const fs::path target = PathFromUtf8(*path);
-    fs::path temp;
-    std::error_code ec;
-    for (int i = 0; i < 1000; ++i) {
-        temp = target;
-        temp += "." + std::to_string(i) + ".tmp";
-        if (!fs::exists(temp, ec))
-            break;
-    }
+    AtomicFile file;
     int error = 0;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = errno ? errno : EIO;
-        } else {
-            WriteCsv(out, scope, exported, decimalSeparator);
-            out.flush();
-            if (!out)
-                error = errno ? errno : EIO;
-        }
+    if (!file.open(PathFromUtf8(*path))) {
+        error = file.error() ? file.error() : EIO;
+    } else {
+        AtomicFileBuf buf(file);
+        std::ostream out(&buf);
+        WriteCsv(out, scope, exported, decimalSeparator);
+        if (!out || !file.commit())
+            error = file.error() ? file.error() : EIO;
     }
-    if (error == 0) {
-        fs::rename(temp, target, ec);
-        if (ec && fs::exists(target)) {
-            // Some platforms do not replace an existing file by renaming.
-            std::error_code removed;
-            fs::remove(target, removed);
-            fs::rename(temp, target, ec);
-        }
-        if (ec)
-            error = ec.value();
-    }
-    if (error != 0) {
-        fs::remove(temp, ec);
+    if (error != 0)
         return {Outcome::FileError, FileErrorText("Cannot create file", *path, error)};
-    }
     return {Outcome::Done, {}};
 }
 

@@ -8,12 +8,10 @@ namespace rq {
 
 namespace {
 
+// A missing or out-of-range value keeps the field's value.
 void LoadInt(const SettingsStore& s, const char* key, int lo, int hi, int& field)
 {
-    const auto missing = std::numeric_limits<long long>::min();
-    const long long v = s.integer(DebugSection, key, missing);
-    if (v != missing && v >= lo && v <= hi)
-        field = static_cast<int>(v);
+    field = s.integerIn(DebugSection, key, lo, hi, field);
 }
 
 void LoadBool(const SettingsStore& s, const char* key, bool& field)

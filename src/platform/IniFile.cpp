@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 // Byte strings in and out (no wide-character conversion); the implementation lives in this unit.
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/IntegerText.h"
 
@@ -140,40 +131,6 @@ bool validKeyName(std::string_view k)
 std::filesystem::path pathFromUtf8(const std::string& path)
 {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-std::FILE* openFile(const std::filesystem::path& p, const char* mode)
-{
-#ifdef _WIN32
-    std::wstring wmode(mode, mode + std::char_traits<char>::length(mode));
-    return _wfopen(p.c_str(), wmode.c_str());
-#else
-    return std::fopen(p.c_str(), mode);
-#endif
-}
-
-bool flushToDisk(std::FILE* f)
-{
-    if (std::fflush(f) != 0)
-        return false;
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
-    return fsync(fileno(f)) == 0;
-#endif
-}
-
-// Puts the new file in the old one's place in one step.
-bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-#ifdef _WIN32
-    // Not every toolchain's std::filesystem::rename replaces an existing file on Windows.
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
-#endif
 }
 
 const std::string kUtf8Bom = "\xEF\xBB\xBF";
@@ -400,7 +357,7 @@ IniStatus IniFile::loadFile(const std::string& path)
     }
     if (ec || fs::is_directory(st))
         return failed;
-    std::FILE* f = openFile(p, "rb");
+    std::FILE* f = OpenFile(p, "rb");
     if (!f)
         return failed;
     std::string data;
@@ -443,38 +400,14 @@ IniStatus IniFile::saveFile(const std::string& path) const
         if (ec || !fs::is_regular_file(st))
             return failed;
         // The rename would replace a file that may not be written (read-only) all the same.
-        std::FILE* probe = openFile(target, "r+b");
+        std::FILE* probe = OpenFile(target, "r+b");
         if (!probe)
             return failed;
         std::fclose(probe);
     }
 
-    // A fresh name beside the target; "x" refuses a file that is already there.
-    std::random_device rd;
-    fs::path temp;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 8 && !f; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
-        temp = target;
-        temp += suffix;
-        f = openFile(temp, "wbx");
-    }
-    if (!f)
+    if (!WriteFileAtomically(target, text()))
         return failed;
-
-    const std::string data = text();
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = flushToDisk(f) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok && exists)
-        fs::permissions(temp, st.permissions(), ec);  // keep the old file's permissions; best effort
-    if (ok)
-        ok = replaceFile(temp, target);
-    if (!ok) {
-        fs::remove(temp, ec);
-        return failed;
-    }
     return {};
 }
 

@@ -23,6 +23,14 @@ long long SettingsStore::integer(const std::string& section, const std::string& 
     return (ec == std::errc() && p == e) ? out : def;
 }
 
+int SettingsStore::integerIn(const std::string& section, const std::string& key, int lo, int hi, int def) const
+{
+    const long long v = integer(section, key, def);
+    if (v < lo || v > hi)
+        return def;
+    return static_cast<int>(v);
+}
+
 bool SettingsStore::boolean(const std::string& section, const std::string& key, bool def) const
 {
     auto v = value(section, key);

@@ -18,6 +18,8 @@ public:
 
     std::string text(const std::string& section, const std::string& key, const std::string& def) const;
     long long integer(const std::string& section, const std::string& key, long long def) const;
+    // The integer when it lies in lo..hi; the default when it is missing, no integer or outside.
+    int integerIn(const std::string& section, const std::string& key, int lo, int hi, int def) const;
     bool boolean(const std::string& section, const std::string& key, bool def) const;
     double real(const std::string& section, const std::string& key, double def) const;
     void setInteger(const std::string& section, const std::string& key, long long v);

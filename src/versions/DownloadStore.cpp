@@ -1,14 +1,9 @@
 #include "versions/DownloadStore.h"
 
-#include <random>
 #include <system_error>
 
 #include "platform/Cp1252.h"
 #include "versions/DownloadNames.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace rq {
 
@@ -19,28 +14,6 @@ namespace {
 fs::path pathFromUtf8(std::string_view utf8)
 {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::FILE* openFile(const fs::path& p, const char* mode)
-{
-#ifdef _WIN32
-    std::wstring m(mode, mode + std::char_traits<char>::length(mode));
-    return _wfopen(p.c_str(), m.c_str());
-#else
-    return std::fopen(p.c_str(), mode);
-#endif
-}
-
-bool replaceFile(const fs::path& from, const fs::path& to)
-{
-#ifdef _WIN32
-    // Not every toolchain's std::filesystem::rename replaces an existing file on Windows.
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return !ec;
-#endif
 }
 
 }  // namespace
@@ -94,7 +67,7 @@ std::optional<std::string> DownloadStore::read(std::string_view name, std::uintm
 {
     if (!IsSafeDownloadName(name) || sizeOf(name) > maxBytes)
         return std::nullopt;
-    std::FILE* f = openFile(pathOf(name), "rb");
+    std::FILE* f = OpenFile(pathOf(name), "rb");
     if (!f)
         return std::nullopt;
     std::string data;
@@ -123,74 +96,35 @@ bool DownloadStore::begin(std::string_view name)
     discard();
     if (!IsSafeDownloadName(name))
         return false;
-    target_ = pathOf(name);
-    // A fresh name beside the target; "x" refuses a file that is already there.
-    std::random_device rd;
-    for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(rd()));
-        fs::path temp = target_;
-        temp += suffix;
-        file_ = openFile(temp, "wbx");
-        if (file_)
-            temp_ = temp;
-    }
-    writeFailed_ = false;
-    return file_ != nullptr;
+    return file_.open(pathOf(name), ".part");
 }
 
 bool DownloadStore::write(std::string_view data)
 {
-    if (!file_ || writeFailed_)
-        return false;
-    if (std::fwrite(data.data(), 1, data.size(), file_) != data.size())
-        writeFailed_ = true;
-    return !writeFailed_;
+    return file_.write(data);
 }
 
 bool DownloadStore::end()
 {
-    if (!file_)
-        return false;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed)
-        writeFailed_ = true;
-    return !writeFailed_;
+    return file_.close();
 }
 
 bool DownloadStore::commit()
 {
-    if (temp_.empty())
+    if (!file_.active())
         return false;
-    if (file_)
-        end();
-    bool ok = !writeFailed_;
-    if (ok) {
-        std::error_code ec;
-        // A folder of the target's name cannot be replaced by a file.
-        ok = !fs::is_directory(target_, ec) && replaceFile(temp_, target_);
-    }
-    if (!ok) {
+    std::error_code ec;
+    // A folder of the target's name cannot be replaced by a file.
+    if (fs::is_directory(file_.target(), ec)) {
         discard();
         return false;
     }
-    temp_.clear();
-    return true;
+    return file_.commit();
 }
 
 void DownloadStore::discard()
 {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temp_.empty()) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
-        temp_.clear();
-    }
-    writeFailed_ = false;
+    file_.abandon();
 }
 
 }  // namespace rq

@@ -2,11 +2,12 @@
 // goes to a temporary file and replaces the stored file of its name only when it is complete.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/AtomicFile.h"
 
 namespace rq {
 
@@ -38,16 +39,13 @@ public:
     bool end();
     bool commit();
     void discard();
-    bool receiving() const { return !temp_.empty(); }
+    bool receiving() const { return file_.active(); }
 
 private:
     std::filesystem::path pathOf(std::string_view name) const;
 
     std::string folder_;
-    std::filesystem::path target_;
-    std::filesystem::path temp_;
-    std::FILE* file_ = nullptr;
-    bool writeFailed_ = false;
+    AtomicFile file_;
 };
 
 }  // namespace rq

@@ -4,15 +4,6 @@
 
 namespace rq {
 
-namespace {
-int clampInt(long long v, int lo, int hi, int def)
-{
-    if (v < lo || v > hi)
-        return def;
-    return static_cast<int>(v);
-}
-}  // namespace
-
 std::string DefaultReleaseListHost()
 {
     return "rotorquadra.de";
@@ -27,9 +18,9 @@ void UpdateSettings::load(const SettingsStore& s)
 {
     const char* S = UpdateSection;
     HttpCli1_Username = s.text(S, "HttpCli1.Username", "");
-    Left = clampInt(s.integer(S, "FUpdate.Left", -1), -100000, 100000, -1);
-    Top = clampInt(s.integer(S, "FUpdate.Top", -1), -100000, 100000, -1);
-    WindowState = clampInt(s.integer(S, "FUpdate.WindowState", 0), 0, 2, 0);
+    Left = s.integerIn(S, "FUpdate.Left", -100000, 100000, -1);
+    Top = s.integerIn(S, "FUpdate.Top", -100000, 100000, -1);
+    WindowState = s.integerIn(S, "FUpdate.WindowState", 0, 2, 0);
     ReleaseListHost = Cp1252FromUtf8(s.text(S, "ReleaseListHost", DefaultReleaseListHost()));
     ReleaseLookupHost = Cp1252FromUtf8(s.text(S, "ReleaseLookupHost", "www." + Utf8FromCp1252(ReleaseListHost)));
 }

@@ -2,10 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 
 #ifdef __linux__
 #include <csignal>
@@ -16,25 +14,14 @@
 #include "params/ParamFile.h"
 #include "params/ParamFileCommands.h"
 #include "platform/fake/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 using namespace rq;
+using rq::test::readAll;
+using rq::test::writeAll;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& data)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << data;
-}
 
 bool notInFile(std::size_t byte)
 {
@@ -54,20 +41,8 @@ ParamSetRecord fullRecord(unsigned seed)
     return r;
 }
 
-struct Files : ::testing::Test {
-    fs::path dir;
-    void SetUp() override
-    {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("rq_param_file_test_" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+struct Files : test::TempDirTest {
+    Files() : TempDirTest("rq_param_file_test_") {}
 
     // Loads INI text given here into a record that holds `before`.
     ParamSetRecord loadText(const std::string& text, const ParamSetRecord& before = {})

@@ -1,0 +1,171 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace rq {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool flushToDisk(std::FILE* f)
+{
+    if (std::fflush(f) != 0)
+        return false;
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+// Puts the new file in the old one's place in one step; 0 or the error.
+int replaceFile(const fs::path& from, const fs::path& to)
+{
+#ifdef _WIN32
+    // Not every toolchain's std::filesystem::rename replaces an existing file on Windows.
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ? 0 : EIO;
+#else
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    return ec ? ec.value() : 0;
+#endif
+}
+
+}  // namespace
+
+std::FILE* OpenFile(const fs::path& p, const char* mode)
+{
+#ifdef _WIN32
+    std::wstring wmode(mode, mode + std::char_traits<char>::length(mode));
+    return _wfopen(p.c_str(), wmode.c_str());
+#else
+    return std::fopen(p.c_str(), mode);
+#endif
+}
+
+AtomicFile::~AtomicFile()
+{
+    abandon();
+}
+
+void AtomicFile::fail(int error)
+{
+    if (!failed_)
+        error_ = error;
+    failed_ = true;
+}
+
+bool AtomicFile::open(const fs::path& target, std::string_view suffix)
+{
+    abandon();
+    error_ = 0;
+    target_ = target;
+    // A fresh name beside the target; "x" refuses a file that is already there.
+    std::random_device rd;
+    for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, ".%08x", static_cast<unsigned>(rd()));
+        fs::path temp = target;
+        temp += hex;
+        temp += std::string(suffix);
+        errno = 0;
+        file_ = OpenFile(temp, "wbx");
+        if (file_)
+            temp_ = temp;
+        else
+            error_ = errno;
+    }
+    if (file_)
+        error_ = 0;
+    return file_ != nullptr;
+}
+
+bool AtomicFile::write(std::string_view data)
+{
+    if (!file_ || failed_)
+        return false;
+    errno = 0;
+    if (std::fwrite(data.data(), 1, data.size(), file_) != data.size())
+        fail(errno);
+    return !failed_;
+}
+
+bool AtomicFile::close(bool syncToDisk)
+{
+    if (!file_)
+        return false;
+    errno = 0;
+    if (syncToDisk && !flushToDisk(file_))
+        fail(errno);
+    errno = 0;
+    if (std::fclose(file_) != 0)
+        fail(errno);
+    file_ = nullptr;
+    return !failed_;
+}
+
+bool AtomicFile::commit(std::optional<fs::perms> perms)
+{
+    if (temp_.empty())
+        return false;
+    if (file_)
+        close();
+    if (!failed_) {
+        std::error_code ec;
+        if (perms)
+            fs::permissions(temp_, *perms, ec);  // best effort
+        if (const int error = replaceFile(temp_, target_))
+            fail(error);
+    }
+    if (failed_) {
+        const int error = error_;
+        abandon();
+        error_ = error;
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicFile::abandon()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        temp_.clear();
+    }
+    failed_ = false;
+}
+
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    std::optional<fs::perms> perms;
+    if (st.type() != fs::file_type::not_found && !ec)
+        perms = st.permissions();  // keep the old file's permissions
+    AtomicFile file;
+    if (!file.open(target))
+        return false;
+    file.write(bytes);
+    return file.close(true) && file.commit(perms);
+}
+
+}  // namespace rq

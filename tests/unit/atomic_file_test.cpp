@@ -1,0 +1,97 @@
+// Replacing a file in one step: commit replaces, abandon and failures leave the old file and no temporary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifdef __linux__
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "platform/AtomicFile.h"
+#include "support/TempDir.h"
+
+using namespace rq;
+using rq::test::readAll;
+using rq::test::writeAll;
+
+namespace {
+
+struct Atomic : test::TempDirTest {
+    Atomic() : TempDirTest("rq_atomic_file_test_") {}
+};
+
+}  // namespace
+
+TEST_F(Atomic, CommitReplacesTheTarget)
+{
+    writeAll(dir / "a.txt", "old");
+    AtomicFile f;
+    ASSERT_TRUE(f.open(dir / "a.txt", ".part"));
+    EXPECT_TRUE(f.active());
+    EXPECT_TRUE(f.write("new "));
+    EXPECT_TRUE(f.write("text"));
+    EXPECT_EQ(readAll(dir / "a.txt"), "old");
+    EXPECT_TRUE(f.commit());
+    EXPECT_FALSE(f.active());
+    EXPECT_EQ(readAll(dir / "a.txt"), "new text");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(Atomic, AbandonOrDestructionLeavesTheOldFileAndNoTemporary)
+{
+    writeAll(dir / "a.txt", "old");
+    {
+        AtomicFile f;
+        ASSERT_TRUE(f.open(dir / "a.txt"));
+        f.write("new");
+        EXPECT_EQ(entries().size(), 2u);
+        f.abandon();
+        EXPECT_FALSE(f.active());
+        EXPECT_FALSE(f.commit());
+        EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+        ASSERT_TRUE(f.open(dir / "a.txt"));
+        f.write("newer");
+    }
+    EXPECT_EQ(readAll(dir / "a.txt"), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(Atomic, OneShotWriteCreatesAndReplaces)
+{
+    EXPECT_TRUE(WriteFileAtomically(dir / "b.txt", "first"));
+    EXPECT_EQ(readAll(dir / "b.txt"), "first");
+    EXPECT_TRUE(WriteFileAtomically(dir / "b.txt", "second"));
+    EXPECT_EQ(readAll(dir / "b.txt"), "second");
+    EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "b.txt", "x"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"b.txt"});
+}
+
+#ifdef __linux__
+TEST_F(Atomic, AFailingWriteLeavesTheOldFile)
+{
+    // A file size limit makes the write fail after its first bytes.
+    writeAll(dir / "a.txt", "old");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WriteFileAtomically(dir / "a.txt", std::string(100000, 'x'));
+    AtomicFile f;
+    const bool opened = f.open(dir / "a.txt");
+    const bool wrote = f.write(std::string(100000, 'y'));
+    const bool committed = f.commit();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(f.error(), 0);
+    EXPECT_EQ(readAll(dir / "a.txt"), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+#endif
