@@ -31,7 +31,8 @@ public:
     // Runs after a successful transfer, before the usage line.
     std::function<void()> AfterTransferHook;
 
-    // Header checks, then TransferPlcProgram. False when a header limit stopped the load (no connection).
+    // Header checks, then TransferPlcProgram. False when a header limit stopped the load (no connection);
+    // true when the transfer ran, whatever its outcome: the window then starts Timer1 if CBAutoReload is checked.
     bool LoadPlcProgram();
     // Builds the image in FrameTxBuffer from Memo2 and returns its length n; 0 when terminating.
     std::uint32_t BuildPlcImage();
