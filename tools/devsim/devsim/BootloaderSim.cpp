@@ -274,6 +274,12 @@ void BootloaderSim::command(std::uint8_t c)
             answerByte(Ack);
         }
         break;
+    case 'm':
+        // The PLC program erase: answered like 'e' unless the test makes the bootloader refuse it.
+        ++plcErases;
+        if (config.answersPlcErase)
+            answerByte(Ack);
+        break;
     case 'C':
         // The record stream: records follow until an empty one, or until the size of the last 'X' is reached.
         records.clear();

@@ -35,6 +35,7 @@ struct BootloaderConfig {
     bool supportsHighBaud = true;   // 'H' switches the line to 115200; false: unknown command
     int baud = 57600;               // the line rate after a reset into the bootloader
     std::int64_t eraseMs = 0;       // 'e' answers after this long
+    bool answersPlcErase = true;    // false: 'm' (PLC program erase) gets no answer at all
 };
 
 // Faults a test can set at any time. Blocks count every flash block and every record of a session from 0.
@@ -69,6 +70,7 @@ public:
     int wakeups = 0;                             // wake-ups received
     int blocks = 0;                              // flash blocks and records received this session
     int erases = 0;                              // 'e' commands
+    int plcErases = 0;                           // 'm' commands
     std::optional<std::uint32_t> announcedSize;  // last 'X'
     std::string commands;                        // every command letter in order (blocks: 'B', records: 'r')
     int sessions = 0;                            // resets into the bootloader
