@@ -56,6 +56,32 @@ std::FILE* OpenFile(const fs::path& p, const char* mode)
 #endif
 }
 
+std::optional<std::string> ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes)
+{
+    std::FILE* f = OpenFile(p, "rb");
+    if (!f)
+        return std::nullopt;
+    std::string data;
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        data.append(buf, n);
+        if (data.size() > maxBytes) {
+            ok = false;
+            break;
+        }
+        if (n < sizeof buf) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    if (!ok)
+        return std::nullopt;
+    return data;
+}
+
 AtomicFile::~AtomicFile()
 {
     abandon();

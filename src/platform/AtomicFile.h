@@ -1,14 +1,19 @@
 // Replacing a file in one step: new bytes go to a fresh temporary file beside it, which takes its place when complete.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rq {
 
 // std::fopen for a path that may hold any characters (the wide-character call on Windows).
 std::FILE* OpenFile(const std::filesystem::path& p, const char* mode);
+
+// The whole content of a file; nothing when it cannot be read or holds more than maxBytes bytes.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
 
 // The temporary file of one replacement; a file neither committed nor abandoned is removed on destruction.
 class AtomicFile {

@@ -357,28 +357,10 @@ IniStatus IniFile::loadFile(const std::string& path)
     }
     if (ec || fs::is_directory(st))
         return failed;
-    std::FILE* f = OpenFile(p, "rb");
-    if (!f)
+    const std::optional<std::string> data = ReadWholeFile(p, MaxFileBytes);
+    if (!data)
         return failed;
-    std::string data;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        data.append(buf, n);
-        if (data.size() > MaxFileBytes) {
-            ok = false;
-            break;
-        }
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok)
-        return failed;
-    parse(data);
+    parse(*data);
     return {};
 }
 

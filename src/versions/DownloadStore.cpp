@@ -67,28 +67,7 @@ std::optional<std::string> DownloadStore::read(std::string_view name, std::uintm
 {
     if (!IsSafeDownloadName(name) || sizeOf(name) > maxBytes)
         return std::nullopt;
-    std::FILE* f = OpenFile(pathOf(name), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string data;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-        data.append(buf, n);
-        if (data.size() > maxBytes) {
-            ok = false;
-            break;
-        }
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
-    if (!ok)
-        return std::nullopt;
-    return data;
+    return ReadWholeFile(pathOf(name), maxBytes);
 }
 
 bool DownloadStore::begin(std::string_view name)

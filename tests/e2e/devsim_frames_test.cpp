@@ -16,8 +16,7 @@ TEST(DevsimEndToEnd, ARegisteredHandlerSeesTheDecodedReply)
     test::DevsimProcess sim({"--free-text", "0"});
     ASSERT_TRUE(sim.ok());
     AppHarness h;
-    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.useRealPort(sim.path());
     h.create();
     ASSERT_TRUE(h.showAndReturnToTerminal());
     ASSERT_TRUE(h.main().ComPort1().isOpen());

@@ -50,8 +50,7 @@ struct FlashOverPty : ::testing::Test {
             QStringList{"--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string()),
                         "--eeprom-dump", QString::fromStdString(eepromDump.string())});
         ASSERT_TRUE(sim->ok());
-        h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-        h.settings.setValue("Setup", "ComPort1.Port", sim->path());
+        h.useRealPort(sim->path());
         h.create();
         h.main().setMonitorControl(&monitor);
         ASSERT_TRUE(h.showAndReturnToTerminal());
@@ -162,8 +161,7 @@ TEST(FlashWithMonitor, TheMonitorResumesAfterAnUpdate)
     test::DevsimProcess sim({"--free-text", "0", "--bootloader", "--flash-dump", QString::fromStdString(flashDump.string())});
     ASSERT_TRUE(sim.ok());
     AppHarness h;
-    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.useRealPort(sim.path());
     h.create();
     const auto data = test::PatternBytes(1200, 7);
     const fs::path file = folder.path() / "MEGA644" / "fw.hex";

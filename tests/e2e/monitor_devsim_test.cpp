@@ -34,8 +34,7 @@ TEST(MonitorDevsim, ConnectsMirrorsTheDisplayFallsBackWhenSilentAndReconnects)
     test::DevsimProcess sim({"--free-text", "0"});
     ASSERT_TRUE(sim.ok());
     AppHarness h;
-    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.useRealPort(sim.path());
     h.create();
 
     // What the simulated controller shows, through the display's character mapping (0xDF is the
@@ -95,8 +94,7 @@ TEST(MonitorDevsim, NamesBecomeTitlesAndLabelsRecordsPlotAndValuesShow)
     test::DevsimProcess sim({"--free-text", "0"});
     ASSERT_TRUE(sim.ok());
     AppHarness h;
-    h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-    h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+    h.useRealPort(sim.path());
     h.create();
 
     bool finished = false;

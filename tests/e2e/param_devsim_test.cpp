@@ -29,8 +29,7 @@ struct ParamDevsim : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(sim.ok());
-        h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-        h.settings.setValue("Setup", "ComPort1.Port", sim.path());
+        h.useRealPort(sim.path());
         h.create();
         ASSERT_TRUE(h.showAndReturnToTerminal());
         ASSERT_TRUE(h.main().ComPort1().isOpen());

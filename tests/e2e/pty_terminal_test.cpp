@@ -20,8 +20,7 @@ struct PtyApp {
     AppHarness h;
     PtyApp()
     {
-        h.deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
-        h.settings.setValue("Setup", "ComPort1.Port", pty.slavePath());
+        h.useRealPort(pty.slavePath());
         h.create();
     }
 };

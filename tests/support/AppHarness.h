@@ -20,6 +20,7 @@
 #include "platform/fake/MemorySettings.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtSerialDevice.h"
 
 namespace rq::test {
 
@@ -60,6 +61,13 @@ struct AppHarness {
             return l;
         };
         ctx.credentials = &credentials;
+    }
+
+    // The main window's port becomes the real serial port code, opened on path.
+    void useRealPort(const std::string& path)
+    {
+        deviceFactory = [] { return std::make_unique<QtSerialDevice>(); };
+        settings.setValue("Setup", "ComPort1.Port", path);
     }
 
     void create() { windows = std::make_unique<Windows>(ctx); }
