@@ -1,6 +1,6 @@
 // Program start: the application object, the six windows in their order, the event loop.
 #pragma once
-#include "app/Identity.h"
+#include "context/Identity.h"
 
 namespace rq {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 
 namespace rq {
 

@@ -11,6 +11,7 @@
 #include "main/FirmwareUpdate.h"
 #include "main/PortOpenError.h"
 #include "monitor/UDebug.h"
+#include "monitor/ULink.h"
 #include "platform/qt/ProgramFolder.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
@@ -292,11 +293,18 @@ bool TFMain::TerminalConnected() const { return port_->isOpen(); }
 void TFMain::BDebugClick()
 {
     ConnectTerminal();
-    // The channel viewer's lists are emptied with the PLC signal displays.
+    if (ctx_.FLink)
+        ctx_.FLink->ClearChannelLists();
     if (ctx_.FDebug)
         ctx_.FDebug->ShowModal();
     ComTerminal1().clear();
     ComTerminal1().put(formatBuffer.format(kDebugModeOff, BaudCodeToRate(port_->baudCode())), InfoColour);
+}
+
+void TFMain::BResetClick()
+{
+    SendFrame('R', 0, 0, nullptr);
+    ComTerminal1().clear();
 }
 
 void TFMain::Button1Click() { isp_->Button1Click(); }

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "main/BootConnection.h"
 #include "main/BootWindow.h"
 #include "main/BootloaderClient.h"
@@ -16,6 +16,7 @@
 #include "main/MonitorControl.h"
 #include "main/RecentFileList.h"
 #include "main/SetupSettings.h"
+#include "monitor/PlcSignals.h"
 #include "platform/ComPort.h"
 #include "platform/PacketSplitter.h"
 
@@ -57,6 +58,9 @@ public:
     }
     AppContext& context() { return ctx_; }
     SetupSettings& setup() { return setup_; }
+
+    // The table of communication channels that the channel viewer shows; all flags clear at start.
+    LinkChannelTable LinkChannels;
 
     // Shared state of the main unit.
     std::uint8_t FirstPaintPending = 1;
@@ -103,6 +107,8 @@ public slots:
     void AutoUpdate1Click();
     void STRxspeedup1Click();
     void ReinitEeprom();
+    // The PLC identity's reset: 'R' to address 0, then the terminal is cleared (the monitor calls it too).
+    void BResetClick();
 
 protected:
     void showEvent(QShowEvent* e) override;

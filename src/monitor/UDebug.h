@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "monitor/DebugSettings.h"
 #include "monitor/MonitorReplies.h"
 #include "monitor/PollCycle.h"

@@ -9,4 +9,10 @@ TFLink::TFLink(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     setWindowTitle(QString::fromUtf8("Voltrino-Kan\xC3\xA4le"));
 }
 
+void TFLink::ClearChannelLists()
+{
+    StrListDIG.clear();
+    StrListAN.clear();
+}
+
 }  // namespace rq

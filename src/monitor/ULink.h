@@ -1,8 +1,10 @@
 // The FLink window (filled in with its own features).
 #pragma once
 #include <QDialog>
+#include <string>
+#include <vector>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 
 namespace rq {
 
@@ -10,6 +12,11 @@ class TFLink : public QDialog {
     Q_OBJECT
 public:
     explicit TFLink(AppContext& ctx, QWidget* parent = nullptr);
+
+    // The channel numbers (decimal texts, sorted) that the two lists offer.
+    std::vector<std::string> StrListDIG;
+    std::vector<std::string> StrListAN;
+    void ClearChannelLists();
 
 private:
     AppContext& ctx_;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "params/ParamControls.h"
 #include "params/ParamSetRecord.h"
 

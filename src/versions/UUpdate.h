@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "versions/DocumentReceipt.h"
 #include "versions/DownloadStore.h"
 #include "versions/ReleaseList.h"

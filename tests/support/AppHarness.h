@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Windows.h"
 #include "main/UMain.h"
 #include "monitor/UDebug.h"

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <cstdio>
 
-#include "app/AppContext.h"
+#include "context/AppContext.h"
 #include "app/Windows.h"
 #include "params/URQ_Config.h"
 #include "platform/fake/FakeSerialDevice.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Identity.h"
+#include "context/Identity.h"
 #include "platform/CredentialStore.h"
 #include "platform/Dialogs.h"
 #include "platform/EventPump.h"
