@@ -515,4 +515,10 @@ void TFMain::FormClose()
     }
 }
 
+// The installer version check.
+
+void TFMain::StartInstallerCheckIfDue() {}
+
+void TFMain::BCheckForUpdatesClick() {}
+
 }  // namespace rq

@@ -109,6 +109,8 @@ public slots:
     void ReinitEeprom();
     // The PLC identity's reset: 'R' to address 0, then the terminal is cleared (the monitor calls it too).
     void BResetClick();
+    // The installer version check (PLC identity): starts the lookup of the version host; one check at a time.
+    void BCheckForUpdatesClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -125,6 +127,8 @@ private:
     void updateLamp();
     void FirmwareUpdateSequence(bool withDialog);
     void rebuildRecentMenu();
+    // The first paint's version-check trigger: starts the check when it is due.
+    void StartInstallerCheckIfDue();
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;
