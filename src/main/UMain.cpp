@@ -274,9 +274,9 @@ void TFMain::CommonStartUp()
     FirstPaintPending = 0;
     ApplyDisplaySelection();
     ui_->PageControl1->setCurrentWidget(ui_->TS_SPS);
-    const int tag = ui_->ComComboBox1->tag();
-    if (tag < ui_->ComComboBox1->count())
-        ui_->ComComboBox1->setCurrentIndex(tag < 0 ? -1 : tag);
+    // The selector is bound to the port's name: it shows the port that opens, whatever entry the stored
+    // index names (the ISP run hands the selector's text to the programmer as its port).
+    ui_->ComComboBox1->showPort(QString::fromStdString(port_->portName()));
     if (!ui_->CBCloseComport->isChecked()) {
         if (!port_->open())
             ComTerminal1().put(PortOpenErrorText, AlertColour);
@@ -329,9 +329,11 @@ void TFMain::ComLed1Click()
 
 void TFMain::ComComboBox1Change(int index)
 {
-    if (index >= 0)
-        port_->setPortName(ui_->ComComboBox1->itemText(index).toStdString());
+    // A port that was open and does not open on the new name is reported as at start-up.
+    if (index >= 0 && !port_->setPortName(ui_->ComComboBox1->itemText(index).toStdString()))
+        ComTerminal1().put(PortOpenErrorText, AlertColour);
     ui_->ComComboBox1->setTag(index);
+    ui_->ComComboBox1->showPort(QString::fromStdString(port_->portName()));
 }
 
 void TFMain::ComDataPacket1Packet(std::string_view text) { reader_.ComDataPacket1Packet(text); }

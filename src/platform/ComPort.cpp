@@ -38,16 +38,15 @@ ComPort::~ComPort()
     device_->close();
 }
 
-void ComPort::setPortName(const std::string& name)
+bool ComPort::setPortName(const std::string& name)
 {
     if (name == name_)
-        return;
+        return true;
     const bool wasOpen = isOpen();
     if (wasOpen)
         close();
     name_ = name;
-    if (wasOpen)
-        open();
+    return !wasOpen || open();
 }
 
 void ComPort::setBaudCode(int code)

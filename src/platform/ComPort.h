@@ -47,7 +47,9 @@ public:
     ComPort(const ComPort&) = delete;
     ComPort& operator=(const ComPort&) = delete;
 
-    void setPortName(const std::string& name);  // reopens on the new name when open
+    // Takes the new name; an open port is closed and opened again on it. False when that reopening
+    // failed (the port stays closed on the new name, lastError() says why), true otherwise.
+    bool setPortName(const std::string& name);
     const std::string& portName() const { return name_; }
     int baudCode() const { return baudCode_; }
     void setBaudCode(int code);  // applied at once when open

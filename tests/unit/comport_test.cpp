@@ -113,10 +113,24 @@ TEST_F(PortFixture, OpenStateChangesAreReportedAndAPulledDeviceCloses)
 TEST_F(PortFixture, RenamingAnOpenPortReopensItOnTheNewName)
 {
     ASSERT_TRUE(port->open());
-    port->setPortName("/dev/ttyUSB1");
+    EXPECT_TRUE(port->setPortName("/dev/ttyUSB1"));
     EXPECT_TRUE(port->isOpen());
     EXPECT_EQ(dev->openedName, "/dev/ttyUSB1");
     EXPECT_EQ(dev->openCount, 2);
+}
+
+TEST_F(PortFixture, RenamingReportsAReopeningThatFails)
+{
+    ASSERT_TRUE(port->open());
+    dev->failOpen = true;
+    EXPECT_FALSE(port->setPortName("/dev/ttyUSB1"));
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(port->portName(), "/dev/ttyUSB1");
+    EXPECT_NE(port->lastError().find("Unable to open com port"), std::string::npos);
+
+    // A closed port only takes the name: nothing was to be opened, so nothing failed.
+    EXPECT_TRUE(port->setPortName("/dev/ttyUSB2"));
+    EXPECT_EQ(dev->openCount, 1);
 }
 
 TEST_F(PortFixture, BaudCodeAppliesAtOnceWhileOpen)

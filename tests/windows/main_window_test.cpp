@@ -136,22 +136,20 @@ TEST(MainWindowFirstShow, CloseComportSettingKeepsThePortClosedUntilTheMonitorOp
     EXPECT_FALSE(h.device->isOpen());
 }
 
-TEST(MainWindowPortSelector, StoredIndexRules)
+TEST(MainWindowPortSelector, ShowsTheOpenPortWhateverTheStoredIndexNames)
 {
-    const struct {
-        int tag;
-        int expectIndex;  // -2: the index the selector chose itself
-    } cases[] = {{1, 1}, {3, -2}, {7, -2}, {-1, -1}};
-    for (const auto& c : cases) {
+    // Index 0 names another port, 3 and 7 lie beyond the list, -1 names none: the selector shows the
+    // open port in every case, and the stored index is kept as it was.
+    for (const int tag : {0, 1, 3, 7, -1}) {
         AppHarness h;
-        h.settings.setValue("Setup", "ComComboBox1.Tag", std::to_string(c.tag));
+        h.settings.setValue("Setup", "ComComboBox1.Tag", std::to_string(tag));
         h.settings.setValue("Setup", "ComPort1.Port", "/dev/ttyB");
         h.create();
         h.main().ui().ComComboBox1->setPorts({"/dev/ttyA", "/dev/ttyB", "/dev/ttyC"}, "/dev/ttyB");
-        const int own = h.main().ui().ComComboBox1->currentIndex();
         ASSERT_TRUE(h.showAndReturnToTerminal());
-        EXPECT_EQ(h.main().ui().ComComboBox1->currentIndex(), c.expectIndex == -2 ? own : c.expectIndex) << c.tag;
+        EXPECT_EQ(h.main().ui().ComComboBox1->currentText(), QStringLiteral("/dev/ttyB")) << tag;
         EXPECT_EQ(h.device->openedName, "/dev/ttyB") << "the port keeps its stored name";
+        EXPECT_EQ(h.main().ui().ComComboBox1->tag(), tag);
     }
 }
 

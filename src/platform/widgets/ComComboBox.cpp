@@ -30,12 +30,23 @@ void ComComboBox::refill(const QString& current)
 
 void ComComboBox::setPorts(const QStringList& ports, const QString& current)
 {
+    {
+        const QSignalBlocker block(this);
+        clear();
+        addItems(ports);
+    }
+    showPort(current);
+}
+
+void ComComboBox::showPort(const QString& name)
+{
     const QSignalBlocker block(this);
-    clear();
-    addItems(ports);
-    if (!current.isEmpty() && findText(current) < 0)
-        addItem(current);
-    setCurrentIndex(findText(current));
+    int index = name.isEmpty() ? -1 : findText(name);
+    if (index < 0 && !name.isEmpty()) {
+        addItem(name);
+        index = count() - 1;
+    }
+    setCurrentIndex(index);
 }
 
 }  // namespace rq
