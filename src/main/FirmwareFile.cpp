@@ -4,11 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "firmware-crypto/HcxFile.h"
 #include "main/FirmwareFileError.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 
 namespace rq {
@@ -88,23 +89,27 @@ std::tm LocalTime(std::filesystem::file_time_type time)
     return local;
 }
 
-std::string LoadFile(const std::filesystem::path& file, const std::string& path)
+constexpr const char* FileTooLargeText = "\r\nFile too large (more than %llu bytes) - Abort!\r\n";
+
+// The file's bytes; nothing (after a message) for a file too large to hold any image.
+std::optional<std::string> LoadFile(const std::filesystem::path& file, const std::string& path,
+                                    TerminalOut& terminal)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         ThrowFileError(path, ec ? ec.message() : "Not a regular file.");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    ReadFailure failure = ReadFailure::None;
+    std::optional<std::string> text = ReadWholeFile(file, MaxFirmwareFileBytes, &failure);
+    switch (failure) {
+    case ReadFailure::None: break;
+    case ReadFailure::TooLarge:
+        terminal.put(Format(FileTooLargeText, static_cast<unsigned long long>(MaxFirmwareFileBytes)), InfoColour);
+        return std::nullopt;
+    case ReadFailure::CannotOpen:
         ThrowFileError(path, std::make_error_code(std::errc::permission_denied).message());
-    std::string text;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec)
-        text.reserve(static_cast<std::size_t>(size));
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
+    case ReadFailure::ReadError:
         ThrowFileError(path, std::make_error_code(std::errc::io_error).message());
+    }
     return text;
 }
 
@@ -293,8 +298,10 @@ bool ReadFirmwareFile(const std::string& path, FirmwareImageState& state, Termin
     terminal.put(FormatFileTime(LocalTime(written)), InfoColour);
     terminal.put(ReadingFileText, InfoColour);
     state.ProgramSize = 0;
-    const std::string text = LoadFile(file, path);
-    return ReadFirmwareText(path, text, state, terminal, portOpen, keys);
+    const std::optional<std::string> text = LoadFile(file, path, terminal);
+    if (!text)
+        return false;
+    return ReadFirmwareText(path, *text, state, terminal, portOpen, keys);
 }
 
 }  // namespace rq

@@ -56,28 +56,44 @@ std::FILE* OpenFile(const fs::path& p, const char* mode)
 #endif
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes)
+std::optional<std::string> ReadWholeFile(const fs::path& p, std::uintmax_t maxBytes, ReadFailure* failure)
 {
+    ReadFailure ignored;
+    ReadFailure& why = failure ? *failure : ignored;
+    why = ReadFailure::None;
     std::FILE* f = OpenFile(p, "rb");
-    if (!f)
+    if (!f) {
+        why = ReadFailure::CannotOpen;
         return std::nullopt;
+    }
     std::string data;
+    // The size the file system reports decides before reading; the loop still stops at the limit for a
+    // file that grows meanwhile or reports no size (a pipe, a device).
+    std::error_code ec;
+    const std::uintmax_t size = fs::is_regular_file(p, ec) ? fs::file_size(p, ec) : 0;
+    if (!ec && size > maxBytes) {
+        std::fclose(f);
+        why = ReadFailure::TooLarge;
+        return std::nullopt;
+    }
+    if (!ec && size > 0)
+        data.reserve(static_cast<std::size_t>(size));
     char buf[65536];
-    bool ok = true;
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, f);
         data.append(buf, n);
         if (data.size() > maxBytes) {
-            ok = false;
+            why = ReadFailure::TooLarge;
             break;
         }
         if (n < sizeof buf) {
-            ok = !std::ferror(f);
+            if (std::ferror(f))
+                why = ReadFailure::ReadError;
             break;
         }
     }
     std::fclose(f);
-    if (!ok)
+    if (why != ReadFailure::None)
         return std::nullopt;
     return data;
 }

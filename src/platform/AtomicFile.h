@@ -12,8 +12,14 @@ namespace rq {
 // std::fopen for a path that may hold any characters (the wide-character call on Windows).
 std::FILE* OpenFile(const std::filesystem::path& p, const char* mode);
 
-// The whole content of a file; nothing when it cannot be read or holds more than maxBytes bytes.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes);
+// Why ReadWholeFile gave nothing.
+enum class ReadFailure { None, CannotOpen, TooLarge, ReadError };
+
+// The whole content of a file; nothing when it cannot be read or holds more than maxBytes bytes. A file
+// whose size is known to be larger is refused before any byte of it is read. failure, when given, says
+// why nothing came back (None after a good read).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& p, std::uintmax_t maxBytes,
+                                         ReadFailure* failure = nullptr);
 
 // The temporary file of one replacement; a file neither committed nor abandoned is removed on destruction.
 class AtomicFile {

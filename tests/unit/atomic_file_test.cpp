@@ -95,3 +95,30 @@ TEST_F(Atomic, AFailingWriteLeavesTheOldFile)
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
 }
 #endif
+
+TEST_F(Atomic, ReadingAWholeFileSaysWhyItGaveNothing)
+{
+    writeAll(dir / "ten.txt", "0123456789");
+    writeAll(dir / "sparse.bin", "x");
+    std::filesystem::resize_file(dir / "sparse.bin", std::uintmax_t(1) << 32);
+    const struct {
+        std::filesystem::path file;
+        std::uintmax_t limit;
+        ReadFailure why;
+    } cases[] = {
+        {dir / "ten.txt", 10, ReadFailure::None},
+        {dir / "ten.txt", 9, ReadFailure::TooLarge},
+        {dir / "sparse.bin", 1 << 20, ReadFailure::TooLarge},  // refused by its size, not read
+        {dir / "missing.txt", 10, ReadFailure::CannotOpen},
+#ifdef __linux__
+        {"/dev/zero", 100000, ReadFailure::TooLarge},  // no size to go by: the read stops at the limit
+#endif
+    };
+    for (const auto& c : cases) {
+        ReadFailure why = ReadFailure::ReadError;
+        const std::optional<std::string> data = ReadWholeFile(c.file, c.limit, &why);
+        EXPECT_EQ(why, c.why) << c.file << " " << c.limit;
+        EXPECT_EQ(data.has_value(), c.why == ReadFailure::None) << c.file;
+    }
+    EXPECT_EQ(ReadWholeFile(dir / "ten.txt", 10), "0123456789");
+}

@@ -347,6 +347,58 @@ TEST_F(ReaderFixture, MissingOrUnreadableFileThrowsBeforeAnythingIsRead)
     EXPECT_THROW(ReadFirmwareFile((dir / "folder.hex").string(), *state, terminal, true, keys), FirmwareFileError);
 }
 
+TEST_F(ReaderFixture, AFileLargerThanAnyImageTextIsRefusedUnread)
+{
+    // Sparse files: their size is all there is to them, so a read of their bytes would be all zeros.
+    const struct {
+        const char* name;
+        std::uintmax_t size;
+    } cases[] = {
+        {"fw.hex", MaxFirmwareFileBytes + 1},
+        {"fw.hcx", MaxFirmwareFileBytes + 1},
+        {"fw.rqx", MaxFirmwareFileBytes + 1},
+        {"huge.hex", std::uintmax_t(2) << 30},
+    };
+    for (const auto& c : cases) {
+        const fs::path p = dir / c.name;
+        std::ofstream(p, std::ios::binary).put(':');
+        fs::resize_file(p, c.size);
+        state->FirmwareImage[0] = 0x5A;
+        state->ProgramSize = 9;
+        terminal = RecordingTerminal();
+        EXPECT_FALSE(ReadFirmwareFile(p.string(), *state, terminal, true, keys)) << c.name;
+        EXPECT_NE(terminal.textIn(InfoColour).find("File too large (more than " + std::to_string(MaxFirmwareFileBytes) +
+                                                   " bytes) - Abort!"),
+                  std::string::npos)
+            << c.name << ": " << terminal.text();
+        EXPECT_EQ(terminal.text().find("Unexpected character"), std::string::npos) << c.name;
+        EXPECT_EQ(state->ProgramSize, 0u);
+        EXPECT_EQ(state->FirmwareImage[0], 0x5A);
+        fs::remove(p);
+    }
+}
+
+TEST_F(ReaderFixture, TheLeastDenseFullImageStillFitsTheLimit)
+{
+    // Every image byte in a record of its own, behind a segment record per 64 KiB, enciphered as .hcx:
+    // the largest text a full image takes without padding.
+    std::string hex;
+    for (std::size_t at = 0; at < ImageSize; ++at) {
+        if (at % 0x10000 == 0) {
+            const unsigned segment = unsigned(at >> 4);
+            hex += Record(2, 0, Bytes({int(segment >> 8), int(segment & 0xFF)})) + "\r\n";
+        }
+        hex += Record(0, unsigned(at & 0xFFFF), std::string(1, char(at * 7))) + "\r\n";
+    }
+    hex += Eof + "\r\n";
+    ASSERT_LE(hex.size(), ImageSize * 16);
+    const std::string hcx = EncodeHcxText(hex, keys);
+    ASSERT_LE(hcx.size(), MaxFirmwareFileBytes);
+    ASSERT_TRUE(Read("full.hcx", hcx)) << terminal.text().substr(0, 300);
+    EXPECT_EQ(state->ProgramSize, ImageSize);
+    EXPECT_EQ(state->FirmwareImage[ImageSize - 1], std::uint8_t((ImageSize - 1) * 7));
+}
+
 #ifdef RQ_HCX_PACK
 // The tool turns a HEX file into an .hcx file that loads to the same image, and back into the same text.
 TEST_F(ReaderFixture, HcxPackRoundTrip)
