@@ -19,7 +19,7 @@ constexpr const char* kProgrammerMissing = "Datei 'avrdude.exe' nicht gefunden!"
 
 std::string copyFailedText(const std::string& bareName)
 {
-    return "Datei '" + Cp1252FromUtf8(bareName) + "' konnte nicht in den Programmordner kopiert werden!";
+    return "Datei '" + Cp1252FromUtf8(bareName) + "' konnte nicht in einen tempor\xE4ren Ordner kopiert werden!";
 }
 }  // namespace
 
@@ -63,9 +63,20 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
     }
     host_.terminal.put(kShownProgram + cmd.shownArguments + "\n\r", InfoColour);
 
-    // The programmer reads the file by its bare name in its working folder. A failed copy would let it
-    // write an older file of that name, or none: so it is reported and the programmer is not run.
-    if (CopyIntoFolder(chosenFile, host_.programFolder) == IspCopyResult::Failed) {
+    // The programmer reads the file by its bare name in its working folder: a new folder of our own, so
+    // that the copy replaces nothing (not the settings file, not the program, nothing beside them). It
+    // goes with everything in it when the run ends, also by an exception. A folder or a copy that fails
+    // is reported and the programmer is not run.
+    const std::optional<std::string> workFolder = CreatePrivateFolder();
+    struct FolderRemoval {
+        const std::optional<std::string>& folder;
+        ~FolderRemoval()
+        {
+            if (folder)
+                RemovePrivateFolder(*folder);
+        }
+    } removal{workFolder};
+    if (!workFolder || !CopyIntoFolder(chosenFile, *workFolder)) {
         host_.dialogs.messageBox(kErrorCaption, copyFailedText(BareFileName(chosenFile)), MsgIcon::Error,
                                  MsgButtons::Ok);
     } else {
@@ -83,14 +94,14 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
                 self.host_.setButtonCaption(IspIdleCaption);
             }
         } state(*this);
-        lastRun_ = RunCapturedProcess(host_.programFolder, cmd.arguments);
+        lastRun_ = RunCapturedProcess(*workFolder, cmd.arguments);
     }
     // A run cut short by the program's end leaves the port closed, as closing the window did.
     if (!host_.pump.terminating())
         host_.connectTerminal();
 }
 
-IspRunResult IspFlash::RunCapturedProcess(const std::string& programFolder, const std::vector<std::string>& arguments)
+IspRunResult IspFlash::RunCapturedProcess(const std::string& workFolder, const std::vector<std::string>& arguments)
 {
     std::string searchPath;
     if (host_.searchPath) {
@@ -104,7 +115,7 @@ IspRunResult IspFlash::RunCapturedProcess(const std::string& programFolder, cons
     if (program) {
         bool afterCr = false;
         // Only the error output is shown; the programmer writes everything there.
-        outcome = host_.runner.run({*program, arguments, programFolder},
+        outcome = host_.runner.run({*program, arguments, workFolder},
                                    [&](ProcessChannel channel, std::string_view bytes) {
                                        if (channel == ProcessChannel::StandardError)
                                            host_.terminal.put(WithCarriageReturns(bytes, afterCr), InfoColour);

@@ -23,7 +23,7 @@ struct IspHost {
     Dialogs& dialogs;
     EventPump& pump;
     ProcessRunner& runner;  // runs the programmer; also what the stop click ends
-    std::string programFolder;                   // UTF-8: settings file, HEX copy, working folder
+    std::string programFolder;                   // UTF-8: the settings file
     std::vector<std::string> programmerFolders;  // UTF-8: looked in for the programmer, in order
     // Searched after those folders; nothing: the PATH of the environment at the time of the run.
     std::optional<std::string> searchPath;
@@ -60,9 +60,9 @@ public:
     const IspRunResult& LastRun() const { return lastRun_; }
 
 private:
-    // Runs the programmer (found in the programmer folders, else on the search path) in programFolder
+    // Runs the programmer (found in the programmer folders, else on the search path) in workFolder
     // and shows its error output until it ends.
-    IspRunResult RunCapturedProcess(const std::string& programFolder, const std::vector<std::string>& arguments);
+    IspRunResult RunCapturedProcess(const std::string& workFolder, const std::vector<std::string>& arguments);
     void StopRun();
 
     IspHost host_;

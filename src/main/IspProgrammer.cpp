@@ -1,7 +1,14 @@
 #include "main/IspProgrammer.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#ifdef _WIN32
+#include <random>
+#else
+#include <stdlib.h>
+#endif
 
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -183,25 +190,47 @@ std::optional<std::string> FindIspProgrammer(const std::vector<std::string>& fol
     return std::nullopt;
 }
 
-IspCopyResult CopyIntoFolder(const std::string& file, const std::string& folder)
+std::optional<std::string> CreatePrivateFolder()
+{
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        return std::nullopt;
+#ifdef _WIN32
+    // A new name in the user's own temporary folder, whose access list already keeps other users out.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "rq-isp-%08x", static_cast<unsigned>(random()));
+        const fs::path folder = base / name;
+        if (fs::create_directory(folder, ec))
+            return utf8FromPath(folder);
+    }
+    return std::nullopt;
+#else
+    // mkdtemp creates the folder with mode 0700 under a name nobody had: no other user can put a file
+    // or a link into it before or during the run.
+    std::string pattern = (base / "rq-isp-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return std::nullopt;
+    return pattern;
+#endif
+}
+
+void RemovePrivateFolder(const std::string& folder)
+{
+    std::error_code ec;
+    fs::remove_all(pathFromUtf8(folder), ec);
+}
+
+bool CopyIntoFolder(const std::string& file, const std::string& folder)
 {
     const fs::path source = pathFromUtf8(file);
     const fs::path name = source.filename();
-    if (name.empty() || name == "." || name == "..")
-        return IspCopyResult::Failed;
-    const fs::path target = pathFromUtf8(folder) / name;
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        // A link of that name is replaced by the copy, not written through to where it points.
-        if (!fs::remove(target, ec))
-            return IspCopyResult::Failed;
-    } else if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
-        return IspCopyResult::AlreadyThere;
-    }
-    if (!fs::is_regular_file(source, ec))
-        return IspCopyResult::Failed;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    return ec ? IspCopyResult::Failed : IspCopyResult::Copied;
+    if (name.empty() || name == "." || name == ".." || !fs::is_regular_file(source, ec))
+        return false;
+    return fs::copy_file(source, pathFromUtf8(folder) / name, fs::copy_options::none, ec) && !ec;
 }
 
 std::string WithCarriageReturns(std::string_view chunk, bool& afterCr)

@@ -1,5 +1,5 @@
 // The ISP programmer's command: its settings file, the chip and fuse tables, the argument list,
-// where the programmer program is found, and the HEX copy it reads.
+// where the programmer program is found, and the private folder with the HEX copy it reads.
 #pragma once
 #include <array>
 #include <optional>
@@ -74,7 +74,7 @@ struct IspCommand {
 };
 
 // The programmer's arguments for the chosen HEX file (full path, UTF-8). The file is named by its bare
-// name: the programmer runs in the program folder, where the file is copied first.
+// name: the programmer runs in a private folder, where the file is copied first.
 IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosenFile);
 
 // Splits text into arguments at blanks and tabs; double quotes group blanks into one argument and are
@@ -85,10 +85,14 @@ std::vector<std::string> SplitArguments(std::string_view text);
 // file, else in the first absolute folder of the search path (';'-separated on Windows, ':' elsewhere).
 std::optional<std::string> FindIspProgrammer(const std::vector<std::string>& folders, std::string_view searchPath);
 
-enum class IspCopyResult { Copied, AlreadyThere, Failed };
-// Copies the file into the folder under its bare name, replacing a file of that name (a symbolic link of
-// that name is replaced itself, never written through). AlreadyThere when the file is that copy already.
-IspCopyResult CopyIntoFolder(const std::string& file, const std::string& folder);
+// Creates a new folder under the system's temporary folder that only this user may enter; its path
+// (UTF-8), or nothing when none could be created.
+std::optional<std::string> CreatePrivateFolder();
+// Removes the folder and everything in it, as far as it can.
+void RemovePrivateFolder(const std::string& folder);
+// Copies the file into the folder under its bare name; false when that fails or a file of that name is
+// there already (nothing is replaced).
+bool CopyIntoFolder(const std::string& file, const std::string& folder);
 
 // The file's bare name and its folder (UTF-8).
 std::string BareFileName(const std::string& path);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Prints its arguments, whether it finds the HEX file in its working folder, a progress bar on
+// Prints its arguments, its working folder, whether it finds the HEX file there, a progress bar on
 // standard error and a line on standard output, then exits with the code given.
 std::string standInScript(int exitCode)
 {
@@ -32,6 +32,7 @@ std::string standInScript(int exitCode)
            "printf 'avrdude: args' >&2\n"
            "for a in \"$@\"; do printf ' [%s]' \"$a\" >&2; done\n"
            "printf '\\n' >&2\n"
+           "printf 'avrdude: working folder [%s]\\n' \"$(pwd)\" >&2\n"
            "for a in \"$@\"; do\n"
            "  case \"$a\" in flash:w:*) f=\"${a#flash:w:}\"\n"
            "    if [ -f \"$f\" ]; then printf 'avrdude: reading input file \"%s\"\\n' \"$f\" >&2; fi;;\n"
@@ -123,6 +124,15 @@ TEST_F(IspProcess, StandInProgrammerOutputReachesTheTerminalLive)
               std::string::npos)
         << shown;
     EXPECT_NE(shown.find("avrdude: reading input file \"" + name + "\"\r\n"), std::string::npos);
+    // It read the copy in a folder of its own, which is gone; the program folder got no copy.
+    const std::string folderTag = "avrdude: working folder [";
+    const std::size_t at = shown.find(folderTag);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + folderTag.size();
+    const fs::path work = shown.substr(from, shown.find(']', from) - from);
+    EXPECT_NE(fs::weakly_canonical(work), fs::weakly_canonical(dir / "prog"));
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_FALSE(fs::exists(dir / "prog" / name));
     EXPECT_NE(shown.find("Writing | #####\r\n"), std::string::npos);
     EXPECT_NE(shown.find("avrdude done.  Thank you.\r\n"), std::string::npos);
     EXPECT_EQ(term.text().find("on standard output"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -274,49 +275,41 @@ TEST(IspProgrammerLookup, SkipsFilesThatCannotRunAndRelativeSearchEntries)
 }
 #endif
 
-// ---- the copy in the program folder ----
+// ---- the private folder and the copy in it ----
 
-TEST(IspCopy, CopiesAndReplacesAFileOfThatName)
+TEST(IspWorkFolder, EachRunGetsANewFolderOnlyThisUserMayEnterAndItGoesWithItsContent)
 {
-    TempFolder t;
-    const std::string src = t.write("src dir/Boot MEGA8.hex", ":00000001FF\n");
-    t.write("prog/Boot MEGA8.hex", "old contents that are longer");
-    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::Copied);
-    EXPECT_EQ(t.read("prog/Boot MEGA8.hex"), ":00000001FF\n");
-}
-
-TEST(IspCopy, TheFileAlreadyInTheFolderStaysAsItIs)
-{
-    TempFolder t;
-    const std::string src = t.write("prog/fw.hex", ":00000001FF\n");
-    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::AlreadyThere);
-    EXPECT_EQ(t.read("prog/fw.hex"), ":00000001FF\n");
-}
-
-TEST(IspCopy, MissingSourceOrFolderFails)
-{
-    TempFolder t;
-    fs::create_directories(t.dir / "prog");
-    EXPECT_EQ(CopyIntoFolder(t.path("gone.hex"), t.path("prog")), IspCopyResult::Failed);
-    const std::string src = t.write("fw.hex", "x");
-    EXPECT_EQ(CopyIntoFolder(src, t.path("no such folder")), IspCopyResult::Failed);
-    EXPECT_EQ(CopyIntoFolder(t.dir.string() + "/", t.path("prog")), IspCopyResult::Failed);
-}
-
+    const std::optional<std::string> a = CreatePrivateFolder();
+    const std::optional<std::string> b = CreatePrivateFolder();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    EXPECT_TRUE(fs::is_directory(*a));
 #ifndef _WIN32
-TEST(IspCopy, ALinkOfThatNameIsReplacedNotWrittenThrough)
+    EXPECT_EQ(fs::status(*a).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
+    TempFolder t;
+    ASSERT_TRUE(CopyIntoFolder(t.write("src dir/Boot MEGA8.hex", ":00000001FF\n"), *a));
+    std::ifstream in(fs::path(*a) / "Boot MEGA8.hex", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ":00000001FF\n");
+    in.close();
+    RemovePrivateFolder(*a);
+    RemovePrivateFolder(*b);
+    EXPECT_FALSE(fs::exists(*a));
+    EXPECT_FALSE(fs::exists(*b));
+}
+
+TEST(IspWorkFolder, CopyFailsForAMissingSourceOrFolderAndNeverReplaces)
 {
     TempFolder t;
-    const std::string outside = t.write("outside/precious.txt", "keep me");
-    fs::create_directories(t.dir / "prog");
-    fs::create_symlink(outside, t.dir / "prog" / "fw.hex");
-    const std::string src = t.write("fw.hex", ":00000001FF\n");
-    EXPECT_EQ(CopyIntoFolder(src, t.path("prog")), IspCopyResult::Copied);
-    EXPECT_EQ(t.read("outside/precious.txt"), "keep me");
-    EXPECT_FALSE(fs::is_symlink(t.dir / "prog" / "fw.hex"));
-    EXPECT_EQ(t.read("prog/fw.hex"), ":00000001FF\n");
+    fs::create_directories(t.dir / "work");
+    EXPECT_FALSE(CopyIntoFolder(t.path("gone.hex"), t.path("work")));
+    const std::string src = t.write("fw.hex", "new");
+    EXPECT_FALSE(CopyIntoFolder(src, t.path("no such folder")));
+    EXPECT_FALSE(CopyIntoFolder(t.dir.string() + "/", t.path("work")));
+    t.write("work/fw.hex", "there before");
+    EXPECT_FALSE(CopyIntoFolder(src, t.path("work")));
+    EXPECT_EQ(t.read("work/fw.hex"), "there before");
 }
-#endif
 
 // ---- line ends of the programmer's output ----
 

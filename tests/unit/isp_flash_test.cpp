@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -32,6 +33,8 @@ struct IspRun : ::testing::Test {
     bool failReopen = false;
     std::uint8_t autoReflashArmed = 1;
     std::vector<std::string> events;  // port, caption and programmer start, in order
+    std::map<std::string, std::string> workContent;  // the working folder's files as the programmer started
+    fs::perms workPerms = fs::perms::unknown;
     std::unique_ptr<IspFlash> isp;
 
     void SetUp() override
@@ -42,7 +45,13 @@ struct IspRun : ::testing::Test {
         fs::create_directories(dir / "files");
         write("prog/" + std::string(IspProgramFileName), "#!/bin/sh\n");
         fs::permissions(dir / "prog" / IspProgramFileName, fs::perms::owner_all);
-        runner.onStart = [this] { events.push_back(portOpen ? "start with port open" : "start"); };
+        runner.onStart = [this] {
+            events.push_back(portOpen ? "start with port open" : "start");
+            const fs::path work = runner.requests.back().workingFolder;
+            workPerms = fs::status(work).permissions() & fs::perms::all;
+            for (const auto& e : fs::directory_iterator(work))
+                workContent[e.path().filename().string()] = read(e.path().string());
+        };
         isp = std::make_unique<IspFlash>(IspHost{
             .terminal = term,
             .dialogs = dialogs,
@@ -80,6 +89,7 @@ struct IspRun : ::testing::Test {
         std::ofstream(dir / name, std::ios::binary) << data;
         return (dir / name).string();
     }
+    // name: below the test's folder, or an absolute path.
     std::string read(const std::string& name) const
     {
         std::ifstream in(dir / name, std::ios::binary);
@@ -127,9 +137,16 @@ TEST_F(IspRun, BootloaderRunShowsItsLinesAndTheProgrammerOutput)
 
     ASSERT_EQ(runner.requests.size(), 1u);
     EXPECT_EQ(runner.requests[0].program, (dir / "prog" / IspProgramFileName).string());
-    EXPECT_EQ(runner.requests[0].workingFolder, prog());
     EXPECT_EQ(runner.requests[0].arguments, SplitArguments(args));
-    EXPECT_EQ(read("prog/Boot_MEGA644P.hex"), ":00000001FF\n");
+    // The programmer ran in a folder of its own that held just the copy, and that folder is gone.
+    const fs::path work = runner.requests[0].workingFolder;
+    EXPECT_NE(work, dir / "prog");
+    EXPECT_EQ(workContent, (std::map<std::string, std::string>{{"Boot_MEGA644P.hex", ":00000001FF\n"}}));
+#ifndef _WIN32
+    EXPECT_EQ(workPerms, fs::perms::owner_all);
+#endif
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_FALSE(fs::exists(dir / "prog" / "Boot_MEGA644P.hex"));
 
     EXPECT_EQ(events, (Events{"close", kStop, "start", kIdle, "open"}));
     EXPECT_TRUE(portOpen);
@@ -238,26 +255,45 @@ TEST_F(IspRun, ProgrammerThatCannotStartIsReportedAlike)
     EXPECT_FALSE(isp->LastRun().started);
 }
 
-TEST_F(IspRun, FailedCopyIsReportedAndAnOlderCopyIsNotFlashed)
+TEST_F(IspRun, FailedCopyIsReportedAndNothingIsFlashed)
 {
-    write("prog/fw.hex", "an older file of the same name");
     const std::string gone = (dir / "files" / "fw.hex").string();  // chosen, then gone before the copy
     clickWith(gone);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, "FEHLER");
-    EXPECT_EQ(dialogs.boxes[0].text, "Datei 'fw.hex' konnte nicht in den Programmordner kopiert werden!");
+    EXPECT_EQ(dialogs.boxes[0].text, "Datei 'fw.hex' konnte nicht in einen tempor\xE4ren Ordner kopiert werden!");
     EXPECT_EQ(dialogs.boxes[0].icon, MsgIcon::Error);
     EXPECT_TRUE(runner.requests.empty());
     EXPECT_EQ(events, (Events{"close", "open"}));
-    EXPECT_EQ(read("prog/fw.hex"), "an older file of the same name");
 }
 
-TEST_F(IspRun, FileAlreadyInTheProgramFolderIsFlashedAsItIs)
+TEST_F(IspRun, AFileNamedLikeOneBesideTheProgramReplacesNothing)
+{
+    const std::string settings = "[avrdude-config]\nProgrammer=stk500v2\n";
+    write("prog/" + std::string(IspSettingsFileName), settings);
+    write("prog/fw.hex", "the program folder's own fw.hex");
+    for (const std::string& name : {std::string(IspSettingsFileName), std::string(IspProgramFileName),
+                                   std::string("fw.hex")}) {
+        const std::string chosen = write("files/" + name, ":00000001FF\n");
+        workContent.clear();
+        clickWith(chosen);
+        ASSERT_EQ(workContent.count(name), 1u) << name;
+        EXPECT_EQ(workContent[name], ":00000001FF\n") << name;
+    }
+    ASSERT_EQ(runner.requests.size(), 3u);
+    EXPECT_EQ(read("prog/" + std::string(IspSettingsFileName)), settings);
+    EXPECT_EQ(read("prog/" + std::string(IspProgramFileName)), "#!/bin/sh\n");
+    EXPECT_EQ(read("prog/fw.hex"), "the program folder's own fw.hex");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(IspRun, FileInTheProgramFolderIsFlashedAndStaysAsItIs)
 {
     const std::string hex = write("prog/Boot_MEGA8.hex", ":00000001FF\n");
     clickWith(hex);
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(runner.requests.size(), 1u);
+    EXPECT_EQ(workContent["Boot_MEGA8.hex"], ":00000001FF\n");
     EXPECT_EQ(read("prog/Boot_MEGA8.hex"), ":00000001FF\n");
     EXPECT_NE(term.text().find("Torquix\n\r"), std::string::npos);
 }
@@ -302,5 +338,4 @@ TEST_F(IspRun, ProgrammerFoundOnTheSearchPathWhenNotInTheProgramFolder)
     other.Button1Click();
     ASSERT_EQ(runner.requests.size(), 1u);
     EXPECT_EQ(runner.requests[0].program, (dir / "bin" / IspProgramFileName).string());
-    EXPECT_EQ(runner.requests[0].workingFolder, prog());
 }
