@@ -273,15 +273,23 @@ TEST(MainWindowIsp, Button1RunsTheProgrammerFromTheProgramFolderAndShowsItsOutpu
     fs::permissions(dir / "avrdude", fs::perms::owner_all);
     std::ofstream(dir / "MEGA644" / "boot.hex") << ":00000001FF\n";
 
-    AppHarness h;
-    h.ctx.programFolder = dir.string();
-    h.create();
-    ASSERT_TRUE(h.showAndReturnToTerminal());
-    h.dialogs.files.push_back((dir / "MEGA644" / "boot.hex").string());
-    h.main().ui().Button1->click();
-    EXPECT_TRUE(AppHarness::waitFor(
-        [&] { return test::TerminalText(h.main().ComTerminal1()).find("avrdude: flashing") != std::string::npos; }));
-    EXPECT_TRUE(AppHarness::waitFor([&] { return h.main().ComPort1().isOpen(); }));  // reopened after the run
+    // After the run Button1 shows its own identity's caption again.
+    const struct {
+        Identity identity;
+        const char* caption;
+    } rows[] = {{Identity::Multicopter, "FLASH Bootloader (ISP)..."}, {Identity::Plc, "Laden && Prog"}};
+    for (const auto& r : rows) {
+        AppHarness h(r.identity);
+        h.ctx.programFolder = dir.string();
+        h.create();
+        ASSERT_TRUE(h.showAndReturnToTerminal());
+        h.dialogs.files.push_back((dir / "MEGA644" / "boot.hex").string());
+        h.main().ui().Button1->click();
+        EXPECT_TRUE(AppHarness::waitFor(
+            [&] { return test::TerminalText(h.main().ComTerminal1()).find("avrdude: flashing") != std::string::npos; }));
+        EXPECT_TRUE(AppHarness::waitFor([&] { return h.main().ComPort1().isOpen(); }));  // reopened after the run
+        EXPECT_EQ(h.main().ui().Button1->text(), QString::fromLatin1(r.caption)) << r.caption;
+    }
     fs::remove_all(dir);
 }
 
