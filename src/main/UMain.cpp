@@ -98,10 +98,12 @@ bool IsPlcProgramFile(const std::string& utf8Path)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(PathOf(utf8Path), ec))
         return false;
-    std::string ext = PathOf(utf8Path).extension().string();
-    for (char& c : ext)
+    // u8string: the native narrow form of a path may not hold every character (Windows).
+    const std::u8string ext = PathOf(utf8Path).extension().u8string();
+    std::string lower(ext.begin(), ext.end());
+    for (char& c : lower)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == PlcProgramExtension;
+    return lower == PlcProgramExtension;
 }
 
 // The time of day of a file time from FirmwareFileTime in the platform's long time format.
