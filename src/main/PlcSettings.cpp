@@ -30,10 +30,12 @@ std::string_view Trimmed(std::string_view s)
 std::string RefusedText(const char* key, const std::string& value, const char* allowed)
 {
     return std::string("\n\rFEHLER: Einstellung [Plc] ") + key + " = \"" + Cp1252FromUtf8(value) +
-           "\" ung\xFCltig (erlaubt: " + allowed + ") - keine \xDC" "bertragung\n\r";
+           "\" ung\xFCltig (erlaubt: " + allowed +
+           ") - keine \xDC"
+           "bertragung\n\r";
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::uint32_t> ParsePlcSettingNumber(std::string_view text)
 {
@@ -77,4 +79,4 @@ PlcSettings LoadPlcSettings(const SettingsStore& store)
     return s;
 }
 
-}  // namespace rq
+} // namespace rq

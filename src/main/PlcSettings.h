@@ -27,4 +27,4 @@ std::optional<std::uint32_t> ParsePlcSettingNumber(std::string_view text);
 // Reads [Plc] MemorySize (10..8,192, default 8,192) and [Plc] StartAddress (16 bits, default 0).
 PlcSettings LoadPlcSettings(const SettingsStore& store);
 
-}  // namespace rq
+} // namespace rq

@@ -58,7 +58,7 @@ TEST(PlcTransferOverPty, TheVoltrinoHoldsTheImageWithItsChecksumAndAnEraseClears
     const std::uint32_t sent = (n + 63) / 64 * 64;
 
     h.dialogs.files.push_back(file.string());
-    h.main().ui().Button2->click();  // returns when the transfer has ended
+    h.main().ui().Button2->click(); // returns when the transfer has ended
     const std::string terminal = test::TerminalText(h.main().ComTerminal1());
     EXPECT_NE(terminal.find("Controller: MEGA32"), std::string::npos) << terminal;
     EXPECT_NE(terminal.find("Transmitting data...OK"), std::string::npos) << terminal;
@@ -73,9 +73,10 @@ TEST(PlcTransferOverPty, TheVoltrinoHoldsTheImageWithItsChecksumAndAnEraseClears
     h.main().BEraseProgramClick();
     ASSERT_TRUE(AppHarness::waitFor([&] {
         const auto after = ReadBytes(dump);
-        return after.size() == 8192 && std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0xFF; });
+        return after.size() == 8192 &&
+               std::all_of(after.begin(), after.end(), [](std::uint8_t b) { return b == 0xFF; });
     }));
     EXPECT_NE(test::TerminalText(h.main().ComTerminal1()).find("Programm...OK"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

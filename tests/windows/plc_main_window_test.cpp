@@ -98,7 +98,8 @@ TEST(PlcFirstShow, DiffersFromTheMulticopterWhereTheIdentityDecides)
         std::string copter, plc;
         std::string wantCopter, wantPlc;
     } rows[] = {
-        {"caption", copter.caption, plc.caption, "Rotorquadra-Tool V1.52 (c) copter", "Voltrino Downloader V1.52 (c) plc"},
+        {"caption", copter.caption, plc.caption, "Rotorquadra-Tool V1.52 (c) copter",
+         "Voltrino Downloader V1.52 (c) plc"},
         {"Button1", copter.button1, plc.button1, "FLASH Bootloader (ISP)...", "Laden && Prog"},
         {"Button1 hint", copter.button1Hint, plc.button1Hint, "Bootloader flashen...", ""},
         {"Button2", copter.button2, plc.button2, "Update Software (seriell)...", "Neuladen && Prog"},
@@ -136,7 +137,7 @@ TEST(PlcFirstShow, SecondPaintChangesNothingAndThePanelIsItsOwn)
     EXPECT_TRUE(h.device->isOpen());
     EXPECT_EQ(h.main().ComTerminal1().rows(), 25);
     EXPECT_FALSE(u.PConfig->isVisible());
-    EXPECT_FALSE(u.PTerm->isAncestorOf(u.PConfig));  // hiding the terminal panel must not hide the settings
+    EXPECT_FALSE(u.PTerm->isAncestorOf(u.PConfig)); // hiding the terminal panel must not hide the settings
     EXPECT_EQ(Geometry(u.PConfig), "0,0 500x492");
     EXPECT_EQ(u.PageControl1->currentWidget(), u.TS_SPS);
     EXPECT_EQ(u.PageControl1->tabText(0), QStringLiteral("Voltrino-Einstellungen"));
@@ -221,7 +222,8 @@ struct PlcWindow : ::testing::Test {
     }
 };
 
-constexpr const char* Program = ";Voltrino\r\n10:8:1\r\n1:\"Gr\xFC\xDF" "e\":2:3:4:5:6:7:8:9:A\r\n";
+constexpr const char* Program = ";Voltrino\r\n10:8:1\r\n1:\"Gr\xFC\xDF"
+                                "e\":2:3:4:5:6:7:8:9:A\r\n";
 
 TEST_F(PlcWindow, ChoosingAProgramTransfersItAndAReloadNeedsNoDialog)
 {
@@ -233,7 +235,7 @@ TEST_F(PlcWindow, ChoosingAProgramTransfersItAndAReloadNeedsNoDialog)
 
     std::uint32_t n = 0;
     const auto image = expectedImage(Program, n);
-    const std::uint32_t sent = (n + 15) / 16 * 16;  // the last block is full, padded with 0xFF
+    const std::uint32_t sent = (n + 15) / 16 * 16; // the last block is full, padded with 0xFF
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + sent, bl->program.begin()));
     EXPECT_TRUE(std::all_of(bl->program.begin() + sent, bl->program.end(), [](std::uint8_t b) { return b == 0xFF; }))
         << "erased before the writes";
@@ -247,7 +249,8 @@ TEST_F(PlcWindow, ChoosingAProgramTransfersItAndAReloadNeedsNoDialog)
     EXPECT_NE(t.find(std::to_string(n) + " Bytes (  2%) benutzt.\nResete SPS..."), std::string::npos) << t;
     EXPECT_EQ(main().AutoReflashArmed, 1);
     EXPECT_TRUE(main().Timer1->isActive());
-    EXPECT_EQ(fromQString(ui().Memo2->toPlainText()), "10:8:1\n1:\"Gr\xFC\xDF" "e\":2:3:4:5:6:7:8:9:A");
+    EXPECT_EQ(fromQString(ui().Memo2->toPlainText()), "10:8:1\n1:\"Gr\xFC\xDF"
+                                                      "e\":2:3:4:5:6:7:8:9:A");
     EXPECT_TRUE(ui().Button2->isEnabled());
 
     // "Neuladen": the same file again, without asking.
@@ -409,7 +412,7 @@ TEST_F(PlcWindow, ResetGoesToAddressZeroAndClearsTheTerminalEvenWithThePortClose
     ui().SEAdresse->setValue(5);
     h.device->written.clear();
     test::clickUnderMouse(ui().BReset);
-    EXPECT_EQ(h.device->written.substr(0, 3), "#aR");  // address 0 is 'a'
+    EXPECT_EQ(h.device->written.substr(0, 3), "#aR"); // address 0 is 'a'
     EXPECT_EQ(terminal(), "");
 
     main().ComTerminal1().put("text", InfoColour);
@@ -444,7 +447,7 @@ TEST_F(PlcWindow, EveryControlOfTheSettingsPanelCanBeClickedAndItsCloseButtonRet
     EXPECT_TRUE(ui().ComTerminal1->isVisible());
 }
 
-}  // namespace
+} // namespace
 
 TEST(PlcDisplaySelection, TheChosenControllerSurvivesARestart)
 {
