@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "main/PlcProgramFile.h"
@@ -15,9 +16,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A guard area behind the image catches any store past its 8,192 bytes.
     std::array<std::uint8_t, rq::PlcImageSize + 64> buffer{};
     buffer.fill(0x5A);
-    const std::uint32_t n = rq::BuildPlcImage(file.Memo2, std::span<std::uint8_t>(buffer).first(rq::PlcImageSize));
+    std::optional<std::size_t> overflowLine;
+    const std::uint32_t n =
+        rq::BuildPlcImage(file.Memo2, std::span<std::uint8_t>(buffer).first(rq::PlcImageSize), {}, overflowLine);
     if (n < rq::PlcImageHeaderSize || n > size + rq::PlcImageHeaderSize + 1 || buffer[0] != rq::PlcImageMarker)
         __builtin_trap();
+    // The line reported for an oversized program is one of the data lines, and only such a program has one.
+    if (overflowLine.has_value() != (n > rq::PlcImageSize) || (overflowLine && *overflowLine >= file.Memo2.size()))
+        __builtin_trap();
+    if (file.Memo2Lines.size() != file.Memo2.size())
+        __builtin_trap();
+    for (std::size_t i = 0; i < file.Memo2Lines.size(); ++i)
+        if (file.Memo2Lines[i] < 1 || file.Memo2Lines[i] > file.Memo1.size() ||
+            file.Memo1[file.Memo2Lines[i] - 1] != file.Memo2[i])
+            __builtin_trap();
     for (std::size_t i = rq::PlcImageSize; i < buffer.size(); ++i)
         if (buffer[i] != 0x5A)
             __builtin_trap();

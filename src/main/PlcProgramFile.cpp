@@ -42,9 +42,11 @@ PlcProgramFile ReadPlcProgramText(std::string_view fileBytes)
             ++end;
         start = end + 1;
     }
-    for (const auto& line : file.Memo1)
-        if (IsPlcDataLine(line))
-            file.Memo2.push_back(line);
+    for (std::size_t i = 0; i < file.Memo1.size(); ++i)
+        if (IsPlcDataLine(file.Memo1[i])) {
+            file.Memo2.push_back(file.Memo1[i]);
+            file.Memo2Lines.push_back(i + 1);
+        }
     return file;
 }
 
@@ -129,6 +131,15 @@ std::uint8_t PlcTextByte(std::uint8_t pcChar)
 std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span<std::uint8_t> image,
                             const std::function<bool()>& pumpAndCheckTerminating)
 {
+    std::optional<std::size_t> overflowLine;
+    return BuildPlcImage(dataLines, image, pumpAndCheckTerminating, overflowLine);
+}
+
+std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span<std::uint8_t> image,
+                            const std::function<bool()>& pumpAndCheckTerminating,
+                            std::optional<std::size_t>& overflowLine)
+{
+    overflowLine.reset();
     const std::size_t area = std::min(image.size(), PlcImageSize);
     std::fill_n(image.begin(), area, std::uint8_t{0xFF});
     if (area > 0)
@@ -139,8 +150,8 @@ std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span
             image[next] = byte;
         ++next; // counted even past the area, so the size test sees the real length
     };
-    for (const auto& line : dataLines) {
-        const auto words = SplitPlcWords(line);
+    for (std::size_t l = 0; l < dataLines.size(); ++l) {
+        const auto words = SplitPlcWords(dataLines[l]);
         for (std::size_t w = 0; w < words.size(); ++w) {
             if (words[w].front() != PlcQuote) {
                 const auto value = ParsePlcHex(words[w]);
@@ -158,6 +169,8 @@ std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span
             for (char c : text)
                 store(PlcTextByte(static_cast<std::uint8_t>(c)));
         }
+        if (next > PlcImageSize && !overflowLine)
+            overflowLine = l;
     }
     return next;
 }

@@ -21,6 +21,7 @@ inline constexpr std::size_t PlcImageHeaderSize = 6; // marker, checksum low, ch
 struct PlcProgramFile {
     std::vector<std::string> Memo1;
     std::vector<std::string> Memo2;
+    std::vector<std::size_t> Memo2Lines;  // the file line (from 1) of each line of Memo2
 };
 
 // Splits the file's bytes into lines (CR LF, LF or a lone CR end a line) and keeps the data lines:
@@ -63,6 +64,11 @@ std::uint8_t PlcTextByte(std::uint8_t pcChar);
 // pumpAndCheckTerminating runs after each join of a text word; when it returns true the build ends with 0.
 std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span<std::uint8_t> image,
                             const std::function<bool()>& pumpAndCheckTerminating = {});
+// The same; overflowLine receives the index in dataLines of the first line whose bytes pass the
+// PlcImageSize area, nothing when the image fits it.
+std::uint32_t BuildPlcImage(const std::vector<std::string>& dataLines, std::span<std::uint8_t> image,
+                            const std::function<bool()>& pumpAndCheckTerminating,
+                            std::optional<std::size_t>& overflowLine);
 
 // PlcMemorySize is held within 10..8,192: below 10 the usable space (size - 10) would wrap to 4 GB and
 // let any program pass; above 8,192 the checksum would read past the image area.

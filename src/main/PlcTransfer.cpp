@@ -13,6 +13,7 @@ constexpr const char* BufferErrorText = "FEHLER: max. 256 Bytes!\n\r";
 constexpr const char* SignalLineText = "Signale: %3lli Bytes (%3lli%%)\n\r";
 constexpr const char* SignalErrorText = "FEHLER: max. 128 Bytes!\n\r";
 constexpr const char* TooLargeText = "\n\rFEHLER: Programm zu gro\xDF f\xFCr Speicher\n\r";
+constexpr const char* OverflowText = "\n\rFEHLER: Programm zu gro\xDF - ab Zeile %u passt es nicht in %u Bytes\n\r";
 constexpr const char* ChecksumText = "\n\rDatei-ChkSum16: 0x%04X";
 constexpr const char* UsageText = "\n\r%i Bytes (%3i%%) benutzt.\n\rResete SPS...";
 constexpr const char* TransmittingText = "\n\rTransmitting data...";
@@ -35,7 +36,15 @@ long long Percent(std::uint64_t value, std::uint64_t whole)
 
 } // namespace
 
-PlcTransfer::PlcTransfer(BootloaderClient& client, FrameWriter& writer) : client_(client), writer_(writer) {}
+PlcTransfer::PlcTransfer(BootloaderClient& client, FrameWriter& writer)
+    : AutoReflashArmed(ownArmed_), client_(client), writer_(writer)
+{
+}
+
+PlcTransfer::PlcTransfer(BootloaderClient& client, FrameWriter& writer, std::uint8_t& sharedAutoReflashArmed)
+    : AutoReflashArmed(sharedAutoReflashArmed), client_(client), writer_(writer)
+{
+}
 
 void PlcTransfer::putWhileOpen(std::string_view text, Rgb colour)
 {
@@ -78,16 +87,26 @@ bool PlcTransfer::LoadPlcProgram()
 std::uint32_t PlcTransfer::BuildPlcImage()
 {
     EventPump& pump = client_.pump();
-    return rq::BuildPlcImage(Memo2, image(), [&pump] {
-        pump.processMessages();
-        return pump.terminating();
-    });
+    return rq::BuildPlcImage(
+        Memo2, image(),
+        [&pump] {
+            pump.processMessages();
+            return pump.terminating();
+        },
+        overflowLine_);
 }
 
 void PlcTransfer::TransferPlcProgram()
 {
     TerminalOut& t = client_.terminal();
     const std::uint32_t n = BuildPlcImage();
+    if (n != 0 && overflowLine_) {
+        const std::size_t index = *overflowLine_;
+        const std::size_t line = index < Memo2Lines.size() ? Memo2Lines[index] : index + 1;
+        t.put(format_.format(OverflowText, static_cast<unsigned>(line), static_cast<unsigned>(PlcImageSize)),
+              InfoColour);
+        return;
+    }
     if (n != 0 && client_.ConnectBootloader(true)) {
         BuildPlcImage(); // the reset frame of the connection overwrote the image's start
         const std::uint32_t memorySize = ClampPlcMemorySize(PlcMemorySize);

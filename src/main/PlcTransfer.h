@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,17 +15,23 @@
 namespace rq {
 
 class PlcTransfer {
+    std::uint8_t ownArmed_ = 0;  // the flag when no other owner shares it
+
 public:
     PlcTransfer(BootloaderClient& client, FrameWriter& writer);
+    // The automatic re-flash flag lives elsewhere (the main window's, which its re-flash timer reads).
+    PlcTransfer(BootloaderClient& client, FrameWriter& writer, std::uint8_t& sharedAutoReflashArmed);
 
     // The Voltrino's program memory (held within 10..8,192) and the address sent with 'A'.
     std::uint32_t PlcMemorySize = PlcImageSize;
     std::uint16_t PlcStartAddress = 0;
 
-    // The data lines of the loaded file (the main window's Memo2).
+    // The data lines of the loaded file (the main window's Memo2) and, when known, their file lines
+    // (from 1), which a program too large for the image area is reported with.
     std::vector<std::string> Memo2;
+    std::vector<std::size_t> Memo2Lines;
     // Set by a successful transfer, cleared by every load.
-    std::uint8_t AutoReflashArmed = 0;
+    std::uint8_t& AutoReflashArmed;
 
     // The firmware file's last-write time of day in the long time format; empty when there is none.
     std::function<std::string()> firmwareFileTimeText;
@@ -37,7 +44,8 @@ public:
     // Builds the image in FrameTxBuffer from Memo2 and returns its length n; 0 when terminating.
     std::uint32_t BuildPlcImage();
     // Connects, rebuilds the image, checks its size, stores the checksum, erases and writes; always ends
-    // the bootloader session it opened.
+    // the bootloader session it opened. A program that passes the image area is reported with its line
+    // and sends nothing: no connection, no session to end.
     void TransferPlcProgram();
     // 'm' and its acknowledge.
     bool SendPlcErase();
@@ -56,6 +64,7 @@ private:
     BootloaderClient& client_;
     FrameWriter& writer_;
     FormatBuffer format_;
+    std::optional<std::size_t> overflowLine_;  // of the last build
 };
 
 } // namespace rq

@@ -16,6 +16,16 @@ std::string DefaultBannerAddress()
     return "www.rotorquadra.de";
 }
 
+std::string DefaultPlcCaptionNotice()
+{
+    return " - (c) Rotorquadra project, Voltrino PLC, open source";
+}
+
+std::string DefaultPlcBannerAddress()
+{
+    return "www.rotorquadra.de/voltrino";
+}
+
 void SetupSettings::load(const SettingsStore& s)
 {
     const SetupSettings d;
@@ -50,6 +60,8 @@ void SetupSettings::load(const SettingsStore& s)
     Minimized = s.boolean(S, "FMain.Minimized", false);
     CaptionNotice = Cp1252FromUtf8(s.text(S, "CaptionNotice", Utf8FromCp1252(DefaultCaptionNotice())));
     BannerAddress = Cp1252FromUtf8(s.text(S, "BannerAddress", Utf8FromCp1252(DefaultBannerAddress())));
+    PlcCaptionNotice = Cp1252FromUtf8(s.text(S, "PlcCaptionNotice", Utf8FromCp1252(DefaultPlcCaptionNotice())));
+    PlcBannerAddress = Cp1252FromUtf8(s.text(S, "PlcBannerAddress", Utf8FromCp1252(DefaultPlcBannerAddress())));
 }
 
 void SetupSettings::save(SettingsStore& s) const

@@ -45,6 +45,8 @@ struct SetupSettings {
     // Program texts that are settings with built-in defaults (Windows-1252 in memory).
     std::string CaptionNotice;
     std::string BannerAddress;
+    std::string PlcCaptionNotice;  // the PLC identity's caption ends with it
+    std::string PlcBannerAddress;  // the web address in the PLC identity's banner
 
     void load(const SettingsStore& store);
     void save(SettingsStore& store) const;
@@ -53,6 +55,9 @@ struct SetupSettings {
 // The built-in defaults of the caption's copyright notice and the banner's web address.
 std::string DefaultCaptionNotice();
 std::string DefaultBannerAddress();
+// The same two texts of the PLC identity.
+std::string DefaultPlcCaptionNotice();
+std::string DefaultPlcBannerAddress();
 
 // The .hcx key texts from the "Setup" values HcxOuterKey and HcxInnerKey (UTF-8 text), each the built-in
 // default when absent or empty. Only read, never saved, never shown.

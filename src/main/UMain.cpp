@@ -2,14 +2,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 
 #include "main/FirmwareUpdate.h"
 #include "main/PortOpenError.h"
+#include "platform/AtomicFile.h"
+#include "platform/Cp1252.h"
 #include "monitor/UDebug.h"
 #include "monitor/ULink.h"
 #include "platform/qt/ProgramFolder.h"
@@ -37,6 +43,23 @@ constexpr const char* BootFileMarker = "Boot";
 constexpr const char* BootFileCaption = "FEHLER";
 constexpr const char* BootFileText = "Ein Bootloader muss mit einem ISP-Programm \xFC" "bertragen werden!";
 
+// The PLC identity.
+constexpr const char* PlcButton1Caption = "Laden && Prog";
+constexpr const char* PlcChooseText = "\n\rBitte Datei w\xE4hlen...\n\r";
+constexpr const char* PlcLoadedText = " loaded.\n\r";
+constexpr const char* PlcAddressHeading = "Voltrino-Adresse \xE4ndern:";
+constexpr const char* PlcResetText = "\n\rReset SPS...";
+constexpr const char* OpenDialog1Title = "SPS-Programm laden...";
+constexpr const char* OpenDialog1Filter = "SPS-Daten (*.vts)";  // "SPS-Daten|*.vts" in Qt's filter syntax
+constexpr const char* ChoosePlcProgramText = "SPS-Programm w\xE4hlen...";
+constexpr const char* PlcProgramExtension = ".vts";
+// Far above any program that fits the 8 KB image (comments included), so a huge file is refused unread.
+constexpr std::uintmax_t PlcProgramFileLimit = 4u * 1024u * 1024u;
+// The layout's terminal font: "Courier New" 17 pixels high, about 11 points at 96 dpi.
+constexpr int PlcTerminalPointSize = 11;
+constexpr int PlcTerminalColumns = 90;
+constexpr int PlcTerminalRows = 25;
+
 // Sets a flag for the lifetime of the guard, also when an exception leaves the scope.
 class FlagGuard {
 public:
@@ -54,6 +77,54 @@ std::string FolderOf(const std::string& utf8Path)
     const std::filesystem::path p(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
     const std::u8string folder = p.parent_path().u8string();
     return std::string(reinterpret_cast<const char*>(folder.data()), folder.size());
+}
+
+std::filesystem::path PathOf(const std::string& utf8Path)
+{
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
+}
+
+std::string BareNameOf(const std::string& utf8Path)
+{
+    const std::u8string name = PathOf(utf8Path).filename().u8string();
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+// An existing file (not a folder) whose name ends in ".vts", in any case.
+bool IsPlcProgramFile(const std::string& utf8Path)
+{
+    if (utf8Path.empty())
+        return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(PathOf(utf8Path), ec))
+        return false;
+    // u8string: the native narrow form of a path may not hold every character (Windows).
+    const std::u8string ext = PathOf(utf8Path).extension().u8string();
+    std::string lower(ext.begin(), ext.end());
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == PlcProgramExtension;
+}
+
+// The time of day of a file time from FirmwareFileTime in the platform's long time format.
+std::string FileTimeOfDay(std::int64_t fileTime)
+{
+    using namespace std::chrono;
+    const std::filesystem::file_time_type ft{std::filesystem::file_time_type::duration(fileTime)};
+    const auto sys = time_point_cast<milliseconds>(file_clock::to_sys(ft));
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(sys.time_since_epoch().count());
+    return fromQString(QLocale::system().toString(at.time(), QLocale::LongFormat));
+}
+
+QString MemoText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return toQString(text);
 }
 }  // namespace
 
@@ -85,6 +156,12 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     firmware_ = std::make_unique<FirmwareImageState>();
     client_ = std::make_unique<BootloaderClient>(*port_, *ctx_.pump, ComTerminal1(), *ctx_.dialogs, *writer_, boot_,
                                                  *firmware_, *this);
+    plc_ = std::make_unique<PlcTransfer>(*client_, *writer_, AutoReflashArmed);
+    plc_->AfterTransferHook = [this] { AfterTransferHook(); };
+    plc_->firmwareFileTimeText = [this] {
+        FirmwareFileAge = FirmwareFileTime(OpenDialog2_FileName);
+        return FirmwareFileAge < 0 ? std::string() : FileTimeOfDay(FirmwareFileAge);
+    };
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(ReflashIntervalMs);
@@ -99,8 +176,10 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     port_->attach(&splitter_);
     splitter_.onPacket = [this](std::string_view text) { ctx_.guarded([this, text] { ComDataPacket1Packet(text); }); };
     port_->onRawReceive = [this](std::size_t count) { ComPort1RxChar(count); };
+    // Typed keys reach the port only while the terminal owns it: during a bootloader session a key
+    // would be taken as a bootloader command ('e' erases the flash).
     term.onSend = [this](std::string_view bytes) {
-        if (port_->isOpen())
+        if (port_->isOpen() && port_->isAttached(&ComTerminal1()))
             port_->write(bytes);
     };
     port_->onOpenChanged.push_back([this](bool) { updateLamp(); });
@@ -123,15 +202,39 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
         .portSelectorText = [this] { return fromQString(ui_->ComComboBox1->currentText()); },
         .connectTerminal = [this] { ConnectTerminal(); },
         .disconnectTerminal = [this] { DisconnectTerminal(); },
-        .setButtonCaption = [this](const std::string& c) { ui_->Button1->setText(toQString(c)); },
+        // After a run Button1 shows its own identity's caption again.
+        .setButtonCaption =
+            [this](const std::string& c) {
+                const bool idle = c == IspIdleCaption && ctx_.identity == Identity::Plc;
+                ui_->Button1->setText(toQString(idle ? PlcButton1Caption : c));
+            },
         .disarmAutoReflash = [this] { AutoReflashArmed = 0; },
     });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button1Click(); }); });
     connect(ui_->BDebug, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BDebugClick(); }); });
     connect(ui_->BCheckUpdate, &QToolButton::clicked, this, [this] { ctx_.guarded([this] { BCheckUpdateClick(); }); });
+    // The settings panel's controls (shown in the PLC identity only).
+    connect(ui_->Button4, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button4Click(); }); });
+    connect(ui_->Button3, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button3Click(); }); });
+    connect(ui_->CBDisplay, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { ctx_.guarded([this, i] { CBHardwareChange(i); }); });
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BitBtn1Click(); }); });
+    connect(ui_->BEraseProgram, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BEraseProgramClick(); }); });
+    // Started from the settings panel, the update shows the terminal first.
+    connect(ui_->BFirmwareupdate, &QPushButton::clicked, this, [this] {
+        ctx_.guarded([this] {
+            Button3Click();
+            BFirmwareupdateClick();
+        });
+    });
+    connect(ui_->BCheckForUpdates, &QPushButton::clicked, this,
+            [this] { ctx_.guarded([this] { BCheckForUpdatesClick(); }); });
 
     // Settings are restored before the show handler runs.
     setup_.load(*ctx_.settings);
+    plcSettings_ = LoadPlcSettings(*ctx_.settings);
+    plc_->PlcMemorySize = plcSettings_.MemorySize;
+    plc_->PlcStartAddress = plcSettings_.StartAddress;
     applySettingsToControls();
     updateLamp();
 }
@@ -225,6 +328,12 @@ void TFMain::FormPaint()
     if (ctx_.identity == Identity::Multicopter) {
         ComTerminal1().put("---== " + setup_.BannerAddress + " ==---", InfoColour);
         BDebugClick();
+    } else {
+        // The monitor stays closed: the user opens it with "Debug...".
+        ComTerminal1().put("---== " + setup_.PlcBannerAddress + " ==---", InfoColour);
+        ComTerminal1().put(PlcChooseText, InfoColour);
+        if (!plcSettings_.error.empty())
+            ComTerminal1().put(plcSettings_.error, AlertColour);
     }
 }
 
@@ -260,8 +369,19 @@ void TFMain::FirstShowMulticopter()
 
 void TFMain::FirstShowPlc()
 {
-    // The PLC identity's own set-up comes with its settings panel; until then its caption.
-    setWindowTitle(toQString(std::string("Voltrino Downloader ") + ToolVersion + setup_.CaptionNotice));
+    // The layout holds the PLC identity's places, captions and hints; only the bindings are made here.
+    Ui::FMain& u = *ui_;
+    setWindowTitle(toQString(std::string("Voltrino Downloader ") + ToolVersion + setup_.PlcCaptionNotice));
+    ComTerminal1().setFontPointSize(PlcTerminalPointSize);
+    ComTerminal1().setColumns(PlcTerminalColumns);
+    ComTerminal1().setRows(PlcTerminalRows);
+    connect(u.Button2, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button2Click(); }); });
+    connect(u.BReset, &QToolButton::clicked, this, [this] { ctx_.guarded([this] { BResetClick(); }); });
+    // Choosing another program: the first entry of Button2's menu, above the recent firmware files.
+    ChoosePlcProgram1 = new QAction(toQString(ChoosePlcProgramText), PopupMenu2);
+    PopupMenu2->insertAction(Lastopenedfiles1->menuAction(), ChoosePlcProgram1);
+    connect(ChoosePlcProgram1, &QAction::triggered, this, [this] { ctx_.guarded([this] { ChoosePlcProgramClick(); }); });
+    StartInstallerCheckIfDue();
 }
 
 void TFMain::ApplyDisplaySelection()
@@ -305,6 +425,116 @@ void TFMain::BResetClick()
 {
     SendFrame('R', 0, 0, nullptr);
     ComTerminal1().clear();
+}
+
+// ---- PLC identity ----
+
+bool TFMain::BootloaderBusy() const
+{
+    return updateRunning_ || tickRunning_ || eepromRunning_ || plcRunning_ || client_->sessionOpen();
+}
+
+void TFMain::Button2Click()
+{
+    // Without a program the user is asked for one (never the ISP handler: a HEX file chosen there must
+    // not be converted as a PLC program).
+    if (!IsPlcProgramFile(OpenDialog1_FileName)) {
+        ChoosePlcProgramClick();
+        return;
+    }
+    LoadAndTransferPlcProgram(OpenDialog1_FileName);
+}
+
+void TFMain::ChoosePlcProgramClick()
+{
+    if (BootloaderBusy())
+        return;
+    const auto file = ctx_.dialogs->openFile({OpenDialog1Title, OpenDialog1Filter, setup_.OpenDialog1_InitialDir, {}});
+    if (!file)
+        return;
+    if (!IsPlcProgramFile(*file)) {
+        ctx_.dialogs->messageBox("FEHLER", "Keine SPS-Datei (*.vts): " + Cp1252FromUtf8(*file), MsgIcon::Error,
+                                 MsgButtons::Ok);
+        return;
+    }
+    OpenDialog1_FileName = *file;
+    LoadAndTransferPlcProgram(OpenDialog1_FileName);
+}
+
+void TFMain::LoadAndTransferPlcProgram(const std::string& path)
+{
+    if (BootloaderBusy())
+        return;
+    FlagGuard running(plcRunning_);
+    setup_.OpenDialog1_InitialDir = FolderOf(path);
+    const auto bytes = ReadWholeFile(PathOf(path), PlcProgramFileLimit);
+    if (!bytes)
+        throw std::runtime_error("Cannot open file \"" + Cp1252FromUtf8(path) + "\".");
+    // The file is text in the PC's character set (Windows-1252), kept as its bytes.
+    PlcProgramFile file = ReadPlcProgramText(*bytes);
+    ui_->Memo1->setPlainText(MemoText(file.Memo1));
+    ui_->Memo2->setPlainText(MemoText(file.Memo2));
+    plc_->Memo2 = std::move(file.Memo2);
+    plc_->Memo2Lines = std::move(file.Memo2Lines);
+
+    ComTerminal& term = ComTerminal1();
+    term.clear();
+    term.put("\n\r" + Cp1252FromUtf8(BareNameOf(path)) + PlcLoadedText, OkColour);
+    if (!plcSettings_.error.empty()) {
+        // A refused memory size or start address: nothing is sent with a guessed value.
+        term.put(plcSettings_.error, AlertColour);
+    } else if (plc_->LoadPlcProgram() && ui_->CBAutoReload->isChecked()) {
+        Timer1->start();
+    }
+    if (ui_->CBCloseComport->isChecked())
+        DisconnectTerminal();
+}
+
+void TFMain::Button3Click()
+{
+    ui_->PConfig->hide();
+    ui_->PTerm->show();
+}
+
+void TFMain::Button4Click()
+{
+    ui_->PTerm->hide();
+    ui_->PConfig->show();
+}
+
+void TFMain::CBHardwareChange(int index)
+{
+    setup_.CBDisplay_Tag = index;
+    ApplyDisplaySelection();
+}
+
+void TFMain::BitBtn1Click()
+{
+    if (BootloaderBusy())
+        return;
+    FlagGuard running(plcRunning_);
+    Button3Click();
+    ComTerminal& term = ComTerminal1();
+    term.clear();
+    term.setColour(AlertColour);
+    if (port_->isOpen())
+        term.write(PlcAddressHeading);
+    ui_->SEAdresse->setValue(ui_->SEaltAdr->value());
+    if (client_->ConnectBootloader(false)) {
+        ui_->SEAdresse->setValue(ui_->SEneuAdr->value());
+        AfterTransferHook();
+    }
+    term.put(PlcResetText, InfoColour);
+    client_->EndBootloaderSession();
+}
+
+void TFMain::BEraseProgramClick()
+{
+    if (BootloaderBusy())
+        return;
+    FlagGuard running(plcRunning_);
+    Button3Click();
+    plc_->ErasePlcProgram();
 }
 
 void TFMain::Button1Click() { isp_->Button1Click(); }
@@ -388,7 +618,7 @@ void TFMain::BFirmwareupdateClick()
 void TFMain::FirmwareUpdateSequence(bool withDialog)
 {
     // Ticks, clicks and menu picks arrive inside the update's waits; none starts a second update.
-    if (updateRunning_ || eepromRunning_)
+    if (updateRunning_ || eepromRunning_ || plcRunning_)
         return;
     if (withDialog) {
         Timer1->stop();
@@ -399,9 +629,8 @@ void TFMain::FirmwareUpdateSequence(bool withDialog)
         OpenDialog2_FileName = *file;
     }
     const std::string path = OpenDialog2_FileName;
-    if (path.find(BootFileMarker) != std::string::npos) {
-        ctx_.dialogs->messageBox(BootFileCaption, BootFileText, MsgIcon::Error, MsgButtons::Ok);
-        // A recent-files pick set TransferActive: do not leave the monitor's poll suspended.
+    if (RefusedBootFile(path)) {
+        // A caller that set TransferActive for this update: do not leave the monitor's poll suspended.
         if (!withDialog)
             client_->setTransferActive(false);
         return;
@@ -423,17 +652,31 @@ void TFMain::FirmwareUpdateSequence(bool withDialog)
     });
 }
 
+bool TFMain::RefusedBootFile(const std::string& path)
+{
+    if (path.find(BootFileMarker) == std::string::npos)
+        return false;
+    // Nothing may try it again: the re-flash timer stops before the box, so no tick meets the file again.
+    Timer1->stop();
+    AutoReflashArmed = 0;
+    ctx_.dialogs->messageBox(BootFileCaption, BootFileText, MsgIcon::Error, MsgButtons::Ok);
+    return true;
+}
+
 void TFMain::AfterTransferHook() {}
 
 void TFMain::Timer1Timer()
 {
     if (!AutoReflashArmed)
         return;
-    // A tick inside an update or an EEPROM reset starts nothing; a later tick sees the change.
-    if (updateRunning_ || tickRunning_ || eepromRunning_ || client_->sessionOpen())
+    // A tick inside an update, an EEPROM reset or a PLC operation starts nothing; a later tick sees the change.
+    if (BootloaderBusy())
         return;
     // Any difference counts: a newer, an older and a missing file all start a re-flash.
     if (FirmwareFileTime(OpenDialog2_FileName) == FirmwareFileAge)
+        return;
+    // Refused before the monitor is touched, so it stays as it was.
+    if (RefusedBootFile(OpenDialog2_FileName))
         return;
     FlagGuard ticking(tickRunning_);
     Timer1->stop();
@@ -452,7 +695,9 @@ void TFMain::Timer1Timer()
 
 void TFMain::MRUManager1Click(const std::string& name)
 {
-    if (updateRunning_ || tickRunning_ || eepromRunning_)
+    if (BootloaderBusy())
+        return;
+    if (RefusedBootFile(name))
         return;
     OpenDialog2_FileName = name;
     client_->setTransferActive(true);
@@ -472,7 +717,7 @@ void TFMain::STRxspeedup1Click()
 
 void TFMain::ReinitEeprom()
 {
-    if (updateRunning_ || tickRunning_ || eepromRunning_)
+    if (BootloaderBusy())
         return;
     FlagGuard running(eepromRunning_);
     client_->FirmwareFileName = OpenDialog2_FileName;

@@ -14,6 +14,8 @@
 #include "main/FrameReader.h"
 #include "main/FrameWriter.h"
 #include "main/MonitorControl.h"
+#include "main/PlcSettings.h"
+#include "main/PlcTransfer.h"
 #include "main/RecentFileList.h"
 #include "main/SetupSettings.h"
 #include "monitor/PlcSignals.h"
@@ -75,6 +77,12 @@ public:
     RecentFileList& MRUManager1() { return mru_; }
     QMenu* Lastopenedfiles1 = nullptr;  // "Recent files..." in Button2's context menu
     QAction* AutoUpdate1Item() const { return AutoUpdate1; }
+
+    // PLC program transfer.
+    std::string OpenDialog1_FileName;  // the chosen PLC program (.vts), full path (UTF-8); empty: none yet
+    PlcTransfer& Plc() { return *plc_; }
+    const PlcSettings& plcSettings() const { return plcSettings_; }
+    QAction* ChoosePlcProgramItem() const { return ChoosePlcProgram1; }
     QAction* STRxspeedup1Item() const { return STRxspeedup1; }
 
     // Called after every successful transfer; it has no effect.
@@ -111,6 +119,16 @@ public slots:
     void BResetClick();
     // The installer version check (PLC identity): starts the lookup of the version host; one check at a time.
     void BCheckForUpdatesClick();
+    // PLC identity: "Neuladen && Prog" loads the chosen program and transfers it; without one it asks.
+    void Button2Click();
+    // Asks for a PLC program (OpenDialog1) and loads and transfers it at once; cancel does nothing.
+    void ChoosePlcProgramClick();
+    void Button3Click();
+    void Button4Click();
+    void CBHardwareChange(int index);
+    // The address change: SEAdresse shows SEaltAdr during the connection, SEneuAdr after a good one.
+    void BitBtn1Click();
+    void BEraseProgramClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -127,6 +145,12 @@ private:
     void updateLamp();
     void FirmwareUpdateSequence(bool withDialog);
     void rebuildRecentMenu();
+    // Loads a PLC program file into Memo1/Memo2 and runs the load; throws when it cannot be read.
+    void LoadAndTransferPlcProgram(const std::string& path);
+    // A firmware path naming a bootloader is refused: the box, Timer1 stopped and disarmed. True when refused.
+    bool RefusedBootFile(const std::string& path);
+    // Any bootloader work (update, tick, EEPROM reset, PLC operation) in progress.
+    bool BootloaderBusy() const;
     // The first paint's version-check trigger: starts the check when it is due.
     void StartInstallerCheckIfDue();
 
@@ -139,6 +163,8 @@ private:
     std::unique_ptr<FrameWriter> writer_;
     std::unique_ptr<FirmwareImageState> firmware_;
     std::unique_ptr<BootloaderClient> client_;
+    std::unique_ptr<PlcTransfer> plc_;
+    PlcSettings plcSettings_;
     MonitorControl* monitor_ = nullptr;
     std::unique_ptr<ProcessRunner> ispRunner_;
     std::unique_ptr<IspFlash> isp_;
@@ -148,11 +174,13 @@ private:
     QMenu* PopupMenu2 = nullptr;
     QAction* AutoUpdate1 = nullptr;
     QAction* STRxspeedup1 = nullptr;
+    QAction* ChoosePlcProgram1 = nullptr;  // top of Button2's menu in the PLC identity
     bool terminalConnected_ = true;
     bool closed_ = false;
     bool updateRunning_ = false;  // a firmware update runs (from taking the file to the closing steps)
     bool tickRunning_ = false;    // a re-flash tick is starting an update
     bool eepromRunning_ = false;  // an EEPROM reset runs (its question included)
+    bool plcRunning_ = false;     // a PLC load, transfer, erase or address change runs
 };
 
 }  // namespace rq

@@ -2,6 +2,7 @@
 // program relies on them for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,42 @@ TEST_F(SimOnly, Str91xBlocksAreCheckedByTheirCrc)
     EXPECT_EQ(send(std::string("B\x00\x09" "F123456789\x29\xB2",
                                15)),
               "\x22");
+}
+
+TEST_F(SimOnly, VoltrinoEraseSelectsItsProgramMemoryAddressedInBytesFromItsStart)
+{
+    bl->config.plcProgram = true;
+    bl->config.plcProgramStart = 0x1200;
+    board.enterBootloader();
+    ASSERT_EQ(bl->program.size(), 8192u);
+    EXPECT_EQ(bl->program[0], 0x00);  // an earlier program, until 'm' erases it
+    // Before 'm' the blocks go to the flash (the firmware update).
+    EXPECT_EQ(send(std::string("A\x00\x00" "B\x00\x01" "Fz", 8)), "\r\r");
+    EXPECT_EQ(bl->flash[0], 'z');
+    EXPECT_EQ(bl->program[0], 0x00);
+
+    EXPECT_EQ(send("m"), "\r");
+    EXPECT_EQ(std::count(bl->program.begin(), bl->program.end(), 0xFF), 8192);
+    EXPECT_EQ(send(std::string("A\x12\x00" "B\x00\x03" "Fabc" "B\x00\x02" "Fde", 16)), "\r\r\r");
+    EXPECT_EQ(std::string(bl->program.begin(), bl->program.begin() + 6), "abcde\xFF");
+    EXPECT_EQ(bl->flash[0], 'z');
+
+    const struct {
+        std::string address;  // 'A' and its two bytes
+        const char* why;
+    } refused[] = {
+        {std::string("A\x00\x12", 3), "address bytes swapped: below the program memory"},
+        {std::string("A\x31\xFF", 3), "the block would pass the memory's end"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(send(r.address + std::string("B\x00\x02" "Fxy", 6)), "\r?") << r.why;
+    EXPECT_EQ(std::string(bl->program.begin(), bl->program.begin() + 5), "abcde");
+
+    // 'e' returns the blocks to the flash.
+    send("e");
+    EXPECT_EQ(send(std::string("A\x00\x00" "B\x00\x01" "Fq", 8)), "\r\r");
+    EXPECT_EQ(bl->flash[0], 'q');
+    EXPECT_EQ(bl->program[0], 'a');
 }
 
 TEST_F(SimOnly, LineRateFollowsTheBaudSwitch)

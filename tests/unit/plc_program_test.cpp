@@ -10,9 +10,11 @@
 #include "main/BootloaderClient.h"
 #include "main/FrameWriter.h"
 #include "main/PlcProgramFile.h"
+#include "main/PlcSettings.h"
 #include "main/PlcTransfer.h"
 #include "platform/ComPort.h"
 #include "platform/fake/FakeSerialDevice.h"
+#include "platform/fake/MemorySettings.h"
 #include "platform/fake/RecordingTerminal.h"
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/fake/VirtualClock.h"
@@ -349,6 +351,26 @@ TEST_F(PlcLink, ProgramTooLargeForTheMemoryIsNotSent)
     }
 }
 
+TEST_F(PlcLink, ProgramPassingTheImageAreaNamesItsLineAndSendsNothing)
+{
+    std::string big;
+    for (int i = 0; i < 4000; ++i)
+        big += "5:";
+    // Data lines 2 and 3 (file lines 3 and 5) hold 8,000 bytes; the next one passes the 8,192 bytes.
+    const PlcProgramFile file = ReadPlcProgramText(";head\r\n0:0:0\r\n" + big + "\r\n;x\r\n" + big + "\r\n\r\n" + big + "\r\n");
+    plc->Memo2 = file.Memo2;
+    plc->Memo2Lines = file.Memo2Lines;
+    dev->written.clear();
+    plc->AutoReflashArmed = 1;
+    EXPECT_TRUE(plc->LoadPlcProgram());
+    EXPECT_NE(text().find("\n\rFEHLER: Programm zu gro\xDF - ab Zeile 7 passt es nicht in 8192 Bytes\n\r"),
+              std::string::npos)
+        << text();
+    EXPECT_EQ(dev->written, "");
+    EXPECT_EQ(bl->sessions, 0);
+    EXPECT_EQ(plc->AutoReflashArmed, 0);
+}
+
 TEST_F(PlcLink, UnansweredEraseEndsWithoutErrorLine)
 {
     reset(16, false);
@@ -388,6 +410,47 @@ TEST_F(PlcLink, EraseButtonSequence)
             << text();
         EXPECT_EQ(bl->plcErases, 1);
         EXPECT_FALSE(client->sessionOpen());
+    }
+}
+
+TEST(PlcSettingsTest, MemorySizeAndStartAddressAsDecimalOrHexOrRefused)
+{
+    struct Row {
+        const char* key;
+        std::optional<std::string> value;  // nothing: not stored
+        std::uint32_t memorySize;
+        std::uint16_t startAddress;
+        bool refused;
+    };
+    const std::vector<Row> rows = {
+        {"MemorySize", std::nullopt, 8192, 0, false},
+        {"MemorySize", "4096", 4096, 0, false},
+        {"MemorySize", "0x2000", 8192, 0, false},
+        {"MemorySize", " 0X0a ", 10, 0, false},
+        {"MemorySize", "9", 8192, 0, true},
+        {"MemorySize", "8193", 8192, 0, true},
+        {"MemorySize", "0x", 8192, 0, true},
+        {"MemorySize", "8k", 8192, 0, true},
+        {"MemorySize", "", 8192, 0, true},
+        {"MemorySize", "99999999999", 8192, 0, true},
+        {"StartAddress", "0x1A2B", 8192, 0x1A2B, false},
+        {"StartAddress", "65535", 8192, 0xFFFF, false},
+        {"StartAddress", "65536", 8192, 0, true},
+        {"StartAddress", "0x10000", 8192, 0, true},
+        {"StartAddress", "-1", 8192, 0, true},
+    };
+    for (const auto& row : rows) {
+        MemorySettings store;
+        if (row.value)
+            store.setValue("Plc", row.key, *row.value);
+        const PlcSettings s = LoadPlcSettings(store);
+        const std::string what = std::string(row.key) + "=" + row.value.value_or("(none)");
+        EXPECT_EQ(s.MemorySize, row.memorySize) << what;
+        EXPECT_EQ(s.StartAddress, row.startAddress) << what;
+        EXPECT_EQ(!s.error.empty(), row.refused) << what;
+        if (row.refused) {
+            EXPECT_NE(s.error.find(std::string("[Plc] ") + row.key), std::string::npos) << s.error;
+        }
     }
 }
 

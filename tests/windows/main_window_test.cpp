@@ -5,12 +5,15 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
 #include "platform/widgets/ComComboBox.h"
 #include "platform/widgets/ComTerminal.h"
 #include "support/AppHarness.h"
+#include "support/BootFakes.h"
+#include "support/FirmwareFixtures.h"
 #include "support/TerminalText.h"
 #include "ui_FMain.h"
 
@@ -268,14 +271,65 @@ TEST(MainWindowIsp, Button1RunsTheProgrammerFromTheProgramFolderAndShowsItsOutpu
     fs::permissions(dir / "avrdude", fs::perms::owner_all);
     std::ofstream(dir / "MEGA644" / "boot.hex") << ":00000001FF\n";
 
-    AppHarness h;
-    h.ctx.programFolder = dir.string();
-    h.create();
-    ASSERT_TRUE(h.showAndReturnToTerminal());
-    h.dialogs.files.push_back((dir / "MEGA644" / "boot.hex").string());
-    h.main().ui().Button1->click();
-    EXPECT_TRUE(AppHarness::waitFor(
-        [&] { return test::TerminalText(h.main().ComTerminal1()).find("avrdude: flashing") != std::string::npos; }));
-    EXPECT_TRUE(AppHarness::waitFor([&] { return h.main().ComPort1().isOpen(); }));  // reopened after the run
+    // After the run Button1 shows its own identity's caption again.
+    const struct {
+        Identity identity;
+        const char* caption;
+    } rows[] = {{Identity::Multicopter, "FLASH Bootloader (ISP)..."}, {Identity::Plc, "Laden && Prog"}};
+    for (const auto& r : rows) {
+        AppHarness h(r.identity);
+        h.ctx.programFolder = dir.string();
+        h.create();
+        ASSERT_TRUE(h.showAndReturnToTerminal());
+        h.dialogs.files.push_back((dir / "MEGA644" / "boot.hex").string());
+        h.main().ui().Button1->click();
+        EXPECT_TRUE(AppHarness::waitFor(
+            [&] { return test::TerminalText(h.main().ComTerminal1()).find("avrdude: flashing") != std::string::npos; }));
+        EXPECT_TRUE(AppHarness::waitFor([&] { return h.main().ComPort1().isOpen(); }));  // reopened after the run
+        EXPECT_EQ(h.main().ui().Button1->text(), QString::fromLatin1(r.caption)) << r.caption;
+    }
     fs::remove_all(dir);
+}
+
+TEST(MainWindowReflash, ARefusedBootFileStartsNothingRetriesNothingAndLeavesTheMonitorAsItWas)
+{
+    test::TempFolder folder;
+    const std::string good = (folder.path() / "MEGA644" / "fw.hex").string();
+    const std::string boot = (folder.path() / "Boot" / "MEGA644" / "fw.hex").string();
+    test::WriteFile(good, ":00000001FF\n");
+    test::WriteFile(boot, ":00000001FF\n");
+    const struct {
+        const char* how;
+        std::function<void(TFMain&)> pick;
+    } rows[] = {
+        {"a re-flash tick meets it",
+         [&](TFMain& m) {
+             m.OpenDialog2_FileName = boot;
+             m.Timer1Timer();
+             m.Timer1Timer();  // the next tick finds nothing to do
+         }},
+        {"picked among the recent files", [&](TFMain& m) { m.MRUManager1Click(boot); }},
+    };
+    for (const auto& r : rows) {
+        AppHarness h;
+        h.create();
+        ASSERT_TRUE(h.showAndReturnToTerminal());
+        test::FakeMonitor monitor;
+        monitor.shown = monitor.polling = true;
+        h.main().setMonitorControl(&monitor);
+        h.main().OpenDialog2_FileName = good;
+        h.main().FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
+        h.main().AutoReflashArmed = 1;
+        h.main().Timer1->start();
+
+        r.pick(h.main());
+        EXPECT_EQ(h.dialogs.boxes.size(), 1u) << r.how;
+        EXPECT_FALSE(h.main().Timer1->isActive()) << r.how;
+        EXPECT_EQ(h.main().AutoReflashArmed, 0) << r.how;
+        EXPECT_TRUE(monitor.events.empty()) << r.how;
+        EXPECT_TRUE(monitor.polling && monitor.windowEnabled && !monitor.transfer) << r.how;
+        EXPECT_EQ(test::TerminalText(h.main().ComTerminal1()).find("Starte Firmware-Update"), std::string::npos) << r.how;
+        EXPECT_FALSE(h.main().Client().sessionOpen()) << r.how;
+        h.main().setMonitorControl(nullptr);
+    }
 }

@@ -65,6 +65,15 @@ constexpr const char* Usage =
     "  --flash-dump PATH         write the flash image to PATH at every exit 'E' and at the end\n"
     "  --eeprom-dump PATH        the same for the EEPROM image\n"
     "\n"
+    "Voltrino (the PLC's bootloader; start it so for voltrino-downloader):\n"
+    "    rq-devsim --bootloader --boot-device 0x72 --boot-plc --plc-dump program.bin\n"
+    "  --boot-plc                a PLC program memory: 'm' erases it (0xFF) and selects it for the 'A'\n"
+    "                            address and the 'F' blocks after it, until 'e' or the next reset\n"
+    "  --boot-plc-size N         its size in bytes (default 8192)\n"
+    "  --boot-plc-start ADDR     the 'A' address of its first byte (default 0; [Plc] StartAddress of\n"
+    "                            the tool must match); blocks outside it are answered '?'\n"
+    "  --plc-dump PATH           write the program memory to PATH at every exit 'E' and at the end\n"
+    "\n"
     "It answers 'g' with 'G', 'v' with 'V', 'a' with the 32 channel names 'A', 'c' with moving debug\n"
     "values 'D', 'h' with the four display lines '0'..'3' (and with the receiver channels '4' while\n"
     "the parameter window is open), 'q' with the parameter sets 'L'..'P' (255: the current set),\n"
@@ -210,6 +219,7 @@ int main(int argc, char** argv)
     BootloaderConfig boot;
     BootloaderFaults bootFaults;
     std::string flashDump, eepromDump;
+    std::string plcDump;
     long baseBaud = 0;
 
     for (int i = 1; i < argc; ++i) {
@@ -283,6 +293,17 @@ int main(int argc, char** argv)
         } else if (a == "--eeprom-dump" && value) {
             eepromDump = value;
             ++i;
+        } else if (a == "--boot-plc") {  // the Voltrino's program memory, up to --plc-dump
+            boot.plcProgram = true;
+        } else if (a == "--boot-plc-size" && value && ParseNumber(value, 1, 65536, n)) {
+            boot.plcProgramSize = static_cast<std::uint32_t>(n);
+            ++i;
+        } else if (a == "--boot-plc-start" && value && ParseNumber(value, 0, 0xFFFF, n)) {
+            boot.plcProgramStart = static_cast<std::uint16_t>(n);
+            ++i;
+        } else if (a == "--plc-dump" && value) {
+            plcDump = value;
+            ++i;
         } else {
             std::fprintf(stderr, "rq-devsim: bad option or value: %s\n\n%s", argv[i], Usage);
             return 2;
@@ -341,6 +362,7 @@ int main(int argc, char** argv)
         bootloader->onExit = [&] {
             WriteDump(flashDump, bootloader->flash);
             WriteDump(eepromDump, bootloader->eeprom);
+            WriteDump(plcDump, bootloader->program);
         };
         board.setBootloader(std::move(role));
     }
@@ -387,6 +409,7 @@ int main(int argc, char** argv)
     if (bootloader) {
         WriteDump(flashDump, bootloader->flash);
         WriteDump(eepromDump, bootloader->eeprom);
+        WriteDump(plcDump, bootloader->program);
     }
     if (!link.empty())
         unlink(link.c_str());

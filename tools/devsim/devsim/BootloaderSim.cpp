@@ -30,8 +30,8 @@ std::uint16_t Crc16Bitwise(const std::uint8_t* data, std::size_t size)
 }  // namespace
 
 BootloaderSim::BootloaderSim(SimBoard& board, BootloaderConfig cfg)
-    : config(std::move(cfg)), flash(config.flashSize, 0xFF), eeprom(config.eepromSize, 0x00), board_(board),
-      lineBaud_(config.baud)
+    : config(std::move(cfg)), flash(config.flashSize, 0xFF), eeprom(config.eepromSize, 0x00),
+      program(config.plcProgram ? config.plcProgramSize : 0, 0x00), board_(board), lineBaud_(config.baud)
 {
 }
 
@@ -46,8 +46,11 @@ void BootloaderSim::start()
     wakeups = answeredWakeups_ = 0;
     blocks = 0;
     silenced_ = false;
+    programSelected_ = false;
+    programPos_.reset();
     flash.resize(config.flashSize, 0xFF);
     eeprom.resize(config.eepromSize, 0x00);
+    program.resize(config.plcProgram ? config.plcProgramSize : 0, 0x00);
 }
 
 void BootloaderSim::stop()
@@ -111,6 +114,10 @@ void BootloaderSim::byte(std::uint8_t b)
         const std::uint32_t address = size_ | b;
         flashPos_ = address * 2;  // flash is addressed in 16-bit words, the EEPROM in bytes
         eepromPos_ = address;
+        if (address >= config.plcProgramStart && address - config.plcProgramStart < program.size())
+            programPos_ = address - config.plcProgramStart;
+        else
+            programPos_.reset();
         state_ = State::Idle;
         answerByte(Ack);
         break;
@@ -262,6 +269,7 @@ void BootloaderSim::command(std::uint8_t c)
         break;
     case 'e':
         ++erases;
+        programSelected_ = false;
         std::fill(flash.begin(), flash.end(), 0xFF);
         if (config.eraseMs > 0) {
             std::weak_ptr<char> alive = alive_;
@@ -277,8 +285,13 @@ void BootloaderSim::command(std::uint8_t c)
     case 'm':
         // The PLC program erase: answered like 'e' unless the test makes the bootloader refuse it.
         ++plcErases;
-        if (config.answersPlcErase)
-            answerByte(Ack);
+        if (!config.answersPlcErase)
+            break;
+        if (config.plcProgram) {
+            std::fill(program.begin(), program.end(), 0xFF);
+            programSelected_ = true;
+        }
+        answerByte(Ack);
         break;
     case 'C':
         // The record stream: records follow until an empty one, or until the size of the last 'X' is reached.
@@ -317,6 +330,17 @@ void BootloaderSim::finishBlock()
             answerByte(CrcErrorAnswer);
             return;
         }
+    }
+    if (programSelected_) {
+        // Outside the program memory (an address below its start, or a block past its end): refused.
+        if (!programPos_ || *programPos_ + data_.size() > program.size()) {
+            answerByte(Unknown);
+            return;
+        }
+        std::copy(data_.begin(), data_.end(), program.begin() + *programPos_);
+        *programPos_ += static_cast<std::uint32_t>(data_.size());
+        answerByte(Ack);
+        return;
     }
     if (flashPos_ + data_.size() > flash.size()) {
         answerByte(Unknown);  // beyond the flash: refused

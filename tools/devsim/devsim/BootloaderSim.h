@@ -36,6 +36,11 @@ struct BootloaderConfig {
     int baud = 57600;               // the line rate after a reset into the bootloader
     std::int64_t eraseMs = 0;       // 'e' answers after this long
     bool answersPlcErase = true;    // false: 'm' (PLC program erase) gets no answer at all
+    // A Voltrino: 'm' erases its PLC program memory and selects it for the 'A' address and the 'F' blocks
+    // that follow, until 'e' or the next reset. The memory is addressed in bytes from plcProgramStart.
+    bool plcProgram = false;
+    std::uint32_t plcProgramSize = 8192;
+    std::uint16_t plcProgramStart = 0;
 };
 
 // Faults a test can set at any time. Blocks count every flash block and every record of a session from 0.
@@ -65,6 +70,7 @@ public:
     std::vector<std::uint8_t> flash;                 // erased to 0xFF at construction and by 'e'
     std::vector<std::uint8_t> eeprom;                // 0x00 at construction
     std::vector<std::vector<std::uint8_t>> records;  // every record of the last stream, length bytes included
+    std::vector<std::uint8_t> program;               // the PLC program memory: 0x00 at construction, 0xFF after 'm'
 
     // What happened, for tests.
     int wakeups = 0;                             // wake-ups received
@@ -119,6 +125,8 @@ private:
     int answeredWakeups_ = 0;
     int acknowledgedBlocks_ = 0;
     bool silenced_ = false;
+    bool programSelected_ = false;              // 'm' seen: addresses and 'F' blocks go to the program memory
+    std::optional<std::uint32_t> programPos_;   // nothing: the last address lies outside the program memory
     std::shared_ptr<char> alive_ = std::make_shared<char>();  // scheduled answers check it
 };
 
