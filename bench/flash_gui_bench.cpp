@@ -1,8 +1,9 @@
 // Flash write and verify of a 60 KB image with the program's bootloader client against rq-devsim over a
 // pseudo-terminal, the line paced at 57600 baud. Each run reports write_x and verify_x: the time taken as a
 // multiple of the line's limit, the image's bytes at baud / 10 bytes per second in the direction they travel.
-// The runs differ in controller (MEGA168; STR91x with its CRC trailer), block size, record mode (.rqx) and
-// the STR91x's switch to 115200 after 'H'.
+// The runs differ in controller (MEGA168; STR91x with its CRC trailer), block size, record mode (.rqx),
+// the STR91x's switch to 115200 after 'H', and whether the progress goes to a shown terminal widget
+// (repainting while the blocks go out) or is dropped.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtSerialDevice.h"
+#include "platform/widgets/ComTerminal.h"
 
 namespace {
 
@@ -35,15 +37,20 @@ struct FlashRun {
     int blockSize;
     bool highBaud;  // STR91x only: "STRx 2x speed" switches the line to 115200
     bool records;   // the image is an .rqx record stream of blockSize-byte records
+    bool terminal;  // the progress lines go to a shown terminal widget
 };
 
 constexpr FlashRun kRuns[] = {
-    {"MEGA168/block256", kMega168, 256, false, false},  {"MEGA168/block64", kMega168, 64, false, false},
-    {"MEGA168/block1024", kMega168, 1024, false, false}, {"MEGA168/rqx256", kMega168, 256, false, true},
-    {"STR91x/block256", kStr91x, 256, false, false},    {"STR91x/block256/115200", kStr91x, 256, true, false},
+    {"MEGA168/block256", kMega168, 256, false, false, false},
+    {"MEGA168/block256/terminal", kMega168, 256, false, false, true},
+    {"MEGA168/block64", kMega168, 64, false, false, false},
+    {"MEGA168/block1024", kMega168, 1024, false, false, false},
+    {"MEGA168/rqx256", kMega168, 256, false, true, false},
+    {"STR91x/block256", kStr91x, 256, false, false, false},
+    {"STR91x/block256/115200", kStr91x, 256, true, false, false},
 };
 
-// Terminal output is not what is measured: it is dropped.
+// The progress output of the runs without a terminal widget: dropped.
 class NullTerminal : public rq::TerminalOut {
 public:
     void setColour(rq::Rgb) override {}
@@ -63,7 +70,8 @@ struct Rig {
     std::unique_ptr<rq::ComPort> port;
     rq::QtEventPump pump;
     rq::ScriptedDialogs dialogs;
-    NullTerminal terminal;
+    NullTerminal dropped;
+    std::unique_ptr<rq::ComTerminal> widget;
     NoWindow window;
     rq::BootConnectionState boot;
     std::unique_ptr<rq::FirmwareImageState> firmware = std::make_unique<rq::FirmwareImageState>();
@@ -90,6 +98,11 @@ struct Rig {
         }
         boot.SavedBaudRate = port->baudCode();
         writer = std::make_unique<rq::FrameWriter>(*port, pump, dialogs, boot);
+        if (run.terminal) {
+            widget = std::make_unique<rq::ComTerminal>();
+            widget->show();
+        }
+        rq::TerminalOut& terminal = widget ? static_cast<rq::TerminalOut&>(*widget) : dropped;
         client =
             std::make_unique<rq::BootloaderClient>(*port, pump, terminal, dialogs, *writer, boot, *firmware, window);
         port->onRawReceive = [this](std::size_t n) { client->ComPort1RxChar(n); };
