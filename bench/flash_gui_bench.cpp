@@ -1,14 +1,19 @@
-// Flash write and verify with the program's bootloader client against rq-devsim over a pseudo-terminal,
-// the line paced at 57600 baud, 256-byte blocks, a 62 KB image. Each is measured against the line's limit:
-// the image's bytes at 5,760 bytes per second in that direction.
+// Flash write and verify of a 60 KB image with the program's bootloader client against rq-devsim over a
+// pseudo-terminal, the line paced at 57600 baud. Each run reports write_x and verify_x: the time taken as a
+// multiple of the line's limit, the image's bytes at baud / 10 bytes per second in the direction they travel.
+// The runs differ in controller (MEGA168; STR91x with its CRC trailer), block size, record mode (.rqx),
+// the STR91x's switch to 115200 after 'H', and whether the progress goes to a shown terminal widget
+// (repainting while the blocks go out) or is dropped.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main/BootloaderClient.h"
 #include "main/FrameWriter.h"
@@ -16,16 +21,36 @@
 #include "platform/fake/ScriptedDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtSerialDevice.h"
+#include "platform/widgets/ComTerminal.h"
 
 namespace {
 
 constexpr int kBaud = 57600;
-constexpr double kLineBytesPerSecond = kBaud / 10.0;  // 8N1: ten bit times a byte
-constexpr std::uint32_t kImageSize = 62 * 1024;
-constexpr const char* kBufferSize = "256";
-constexpr const char* kDeviceCode = "0x78";  // MEGA168: its limit takes a 62 KB image
+constexpr int kHighBaud = 115200;  // after 'H'
+constexpr std::uint32_t kImageSize = 60 * 1024;
+constexpr std::uint8_t kMega168 = 0x78;  // its limit takes a 60 KB image
+constexpr std::uint8_t kStr91x = 0xE0;
 
-// Terminal output is not what is measured: it is dropped.
+struct FlashRun {
+    const char* name;
+    std::uint8_t deviceCode;
+    int blockSize;
+    bool highBaud;  // STR91x only: "STRx 2x speed" switches the line to 115200
+    bool records;   // the image is an .rqx record stream of blockSize-byte records
+    bool terminal;  // the progress lines go to a shown terminal widget
+};
+
+constexpr FlashRun kRuns[] = {
+    {"MEGA168/block256", kMega168, 256, false, false, false},
+    {"MEGA168/block256/terminal", kMega168, 256, false, false, true},
+    {"MEGA168/block64", kMega168, 64, false, false, false},
+    {"MEGA168/block1024", kMega168, 1024, false, false, false},
+    {"MEGA168/rqx256", kMega168, 256, false, true, false},
+    {"STR91x/block256", kStr91x, 256, false, false, false},
+    {"STR91x/block256/115200", kStr91x, 256, true, false, false},
+};
+
+// The progress output of the runs without a terminal widget: dropped.
 class NullTerminal : public rq::TerminalOut {
 public:
     void setColour(rq::Rgb) override {}
@@ -45,7 +70,8 @@ struct Rig {
     std::unique_ptr<rq::ComPort> port;
     rq::QtEventPump pump;
     rq::ScriptedDialogs dialogs;
-    NullTerminal terminal;
+    NullTerminal dropped;
+    std::unique_ptr<rq::ComTerminal> widget;
     NoWindow window;
     rq::BootConnectionState boot;
     std::unique_ptr<rq::FirmwareImageState> firmware = std::make_unique<rq::FirmwareImageState>();
@@ -53,10 +79,11 @@ struct Rig {
     std::unique_ptr<rq::BootloaderClient> client;
     std::string error;
 
-    bool start()
+    bool start(const FlashRun& run)
     {
-        sim.start(QStringLiteral(RQ_DEVSIM_PROGRAM), {"--free-text", "0", "--bootloader", "--boot-device", kDeviceCode,
-                                                      "--boot-buffer", kBufferSize, "--baud", QString::number(kBaud)});
+        sim.start(QStringLiteral(RQ_DEVSIM_PROGRAM),
+                  {"--free-text", "0", "--bootloader", "--boot-device", QString::number(run.deviceCode),
+                   "--boot-buffer", QString::number(run.blockSize), "--baud", QString::number(kBaud)});
         if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
             error = "rq-devsim did not start";
             return false;
@@ -71,21 +98,52 @@ struct Rig {
         }
         boot.SavedBaudRate = port->baudCode();
         writer = std::make_unique<rq::FrameWriter>(*port, pump, dialogs, boot);
+        if (run.terminal) {
+            widget = std::make_unique<rq::ComTerminal>();
+            widget->show();
+        }
+        rq::TerminalOut& terminal = widget ? static_cast<rq::TerminalOut&>(*widget) : dropped;
         client =
             std::make_unique<rq::BootloaderClient>(*port, pump, terminal, dialogs, *writer, boot, *firmware, window);
         port->onRawReceive = [this](std::size_t n) { client->ComPort1RxChar(n); };
+        client->STRxspeedup1_Checked = run.highBaud;
+        fillImage(run);
+        if (!client->ConnectBootloader(false) || !client->EraseFlash()) {
+            error = "no bootloader connection";
+            return false;
+        }
+        if (run.highBaud && port->baudCode() != rq::BaudCode115200) {
+            error = "no switch to 115200";
+            return false;
+        }
+        return true;
+    }
+
+    void fillImage(const FlashRun& run)
+    {
         std::uint32_t x = 12345;
         for (std::uint32_t i = 0; i < kImageSize; ++i) {
             x = x * 1103515245u + 12345u;
             firmware->FirmwareImage[i] = static_cast<std::uint8_t>(x >> 16);
         }
-        firmware->ProgramSize = kImageSize;
-        if (!client->ConnectBootloader(false) || !client->EraseFlash()) {
-            error = "no bootloader connection";
-            return false;
+        if (run.records) {
+            // Records of blockSize bytes (two of them the length field), a shorter one, then the empty end record.
+            std::uint32_t p = 0;
+            while (kImageSize - p >= 4) {
+                const std::uint32_t length = std::min<std::uint32_t>(run.blockSize, kImageSize - p - 2);
+                firmware->FirmwareImage[p] = static_cast<std::uint8_t>((length - 2) >> 8);
+                firmware->FirmwareImage[p + 1] = static_cast<std::uint8_t>(length - 2);
+                p += length;
+            }
+            firmware->FirmwareImage[p] = 0;
+            firmware->FirmwareImage[p + 1] = 0;
+            client->FirmwareFileName = "/bench/MEGA168/app.rqx";
+        } else {
+            client->FirmwareFileName = "/bench/MEGA168/app.hex";
         }
-        return true;
+        firmware->ProgramSize = kImageSize;
     }
+
     ~Rig()
     {
         if (client)
@@ -97,44 +155,32 @@ struct Rig {
     }
 };
 
-Rig* g_rig = nullptr;
-
-void Report(benchmark::State& state, double seconds)
-{
-    const double limit = kImageSize / kLineBytesPerSecond;
-    state.SetIterationTime(seconds);
-    state.SetBytesProcessed(static_cast<std::int64_t>(kImageSize));
-    state.counters["limit_s"] = limit;
-    state.counters["x_limit"] = seconds / limit;
-}
-
-void BM_WriteFlashImage(benchmark::State& state)
+void BM_Flash(benchmark::State& state, const FlashRun& run)
 {
     for (auto _ : state) {
+        Rig rig;
+        if (!rig.start(run)) {
+            state.SkipWithError(rig.error.c_str());
+            return;
+        }
         QElapsedTimer t;
         t.start();
-        const bool ok = g_rig->client->WriteFlashImage(kImageSize);
-        const double s = t.nsecsElapsed() / 1e9;
-        if (!ok)
-            state.SkipWithError("write failed");
-        Report(state, s);
+        const bool written = rig.client->WriteFlashImage(kImageSize);
+        const double writeS = t.nsecsElapsed() / 1e9;
+        t.restart();
+        const bool verified = written && rig.client->VerifyFlashImage(kImageSize);
+        const double verifyS = t.nsecsElapsed() / 1e9;
+        if (!written || !verified) {
+            state.SkipWithError(written ? "verify failed" : "write failed");
+            return;
+        }
+        const double limitS = kImageSize / ((run.highBaud ? kHighBaud : kBaud) / 10.0);
+        state.SetIterationTime(writeS + verifyS);
+        state.counters["limit_s"] = limitS;
+        state.counters["write_x"] = writeS / limitS;
+        state.counters["verify_x"] = verifyS / limitS;
     }
 }
-BENCHMARK(BM_WriteFlashImage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_VerifyFlashImage(benchmark::State& state)
-{
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = g_rig->client->VerifyFlashImage(kImageSize);
-        const double s = t.nsecsElapsed() / 1e9;
-        if (!ok)
-            state.SkipWithError("verify failed");
-        Report(state, s);
-    }
-}
-BENCHMARK(BM_VerifyFlashImage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -143,15 +189,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const FlashRun& run : kRuns)
+        benchmark::RegisterBenchmark(run.name, [&run](benchmark::State& s) { BM_Flash(s, run); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    Rig rig;
-    if (!rig.start()) {
-        std::fprintf(stderr, "flash_gui_bench: %s\n", rig.error.c_str());
-        return 1;
-    }
-    g_rig = &rig;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_rig = nullptr;
     return 0;
 }

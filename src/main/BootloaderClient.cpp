@@ -25,11 +25,11 @@ constexpr int CommandSettleMs = 50;        // between a purge and the next comma
 constexpr int BaudSwitchSettleMs = 150;    // after 'H', before the port changes its rate
 constexpr int RxWaitPassMs = 200;          // one pass of WaitForRxCount
 constexpr int RxWaitPasses = 10;           // passes of every WaitForRxCount caller
-constexpr int AckPollMs = 5;               // one poll of WaitForAck and of the read-back wait
-constexpr int AckPolls = 200;              // about 1 s
-constexpr int AckPollsStr91x = 1000;       // about 5 s
-constexpr int AckDotEvery = 100;           // polls
-constexpr int ReadBackPolls = 150;         // about 0.75 s per block, whatever the controller
+constexpr int PollMs = 5;                  // longest poll of the ack and read-back waits
+constexpr int AckLimitMs = 1000;           // 200 polls
+constexpr int AckLimitStr91xMs = 5000;     // 1,000 polls
+constexpr int AckDotEveryMs = 500;         // every 100 polls
+constexpr int ReadBackLimitMs = 750;       // 150 polls per block, whatever the controller
 constexpr int RqxStartDelayMs = 250;       // after 'C', before its acknowledge is awaited
 constexpr int RqxPurgeSettleMs = 50;       // after the purge, before the first record
 constexpr int RqxMaxFailures = 2;          // a record is sent at most twice
@@ -176,28 +176,38 @@ void BootloaderClient::ComPort1RxChar(std::size_t count)
     }
 }
 
+// The waits end as soon as what they wait for is in BootRxBuffer (the pump tests it whenever events were
+// handled, received bytes among them); their limits, and the times of the dots, are elapsed time.
+
 void BootloaderClient::WaitForRxCount(std::uint32_t minimum, int passes)
 {
-    for (int pass = 0; boot_.BootRxCount < minimum && pass < passes; ++pass) {
-        pump_.delay(RxWaitPassMs);
-        pump_.processMessages();
-    }
+    // Ends at once when the application quits, as the passes did when its event loops no longer waited.
+    const auto done = [this, minimum] { return boot_.BootRxCount >= minimum || pump_.terminating(); };
+    const std::int64_t limit = std::int64_t(passes) * RxWaitPassMs;
+    const std::int64_t start = pump_.nowMs();
+    for (std::int64_t elapsed = 0; !done() && elapsed < limit; elapsed = pump_.nowMs() - start)
+        pump_.waitUntil(static_cast<int>(limit - elapsed), done);
 }
 
 bool BootloaderClient::WaitForAck()
 {
-    const int limit = boot_.DetectedController == ctStr91x ? AckPollsStr91x : AckPolls;
+    const std::int64_t limit = boot_.DetectedController == ctStr91x ? AckLimitStr91xMs : AckLimitMs;
+    const auto answered = [this] { return boot_.BootRxBuffer[0] == BootAck || boot_.BootRxBuffer[0] == BootCrcError; };
     pump_.processMessages();
-    for (int poll = 1; boot_.BootRxBuffer[0] != BootAck && poll <= limit; ++poll) {
-        pump_.processMessages();
-        pump_.delay(AckPollMs);
+    const std::int64_t start = pump_.nowMs();
+    std::int64_t nextDot = AckDotEveryMs;
+    for (std::int64_t elapsed = 0; boot_.BootRxBuffer[0] != BootAck && elapsed < limit;) {
+        // One poll: it ends early on the answer and lasts at most a poll period, so that the application's
+        // end is seen as soon as before.
+        pump_.waitUntil(static_cast<int>(std::min({limit, nextDot, elapsed + PollMs}) - elapsed), answered);
+        elapsed = pump_.nowMs() - start;
         if (pump_.terminating())
             break;
         if (boot_.BootRxBuffer[0] == BootCrcError) {
             terminal_.put(CrcErrorAnswerText, InfoColour);
             break;
         }
-        if (poll % AckDotEvery == 0)
+        for (; elapsed >= nextDot && nextDot <= limit; nextDot += AckDotEveryMs)
             terminal_.put(DotText, InfoColour);
     }
     return boot_.BootRxBuffer[0] == BootAck;
@@ -478,9 +488,11 @@ bool BootloaderClient::StreamRqxRecords(std::uint32_t size)
 bool BootloaderClient::CompareReadBlock(const std::uint8_t* expected, const std::uint8_t* received, std::uint32_t count,
                                         std::uint32_t significant)
 {
-    for (int poll = 0; boot_.BootRxCount < count && poll < ReadBackPolls; ++poll) {
-        pump_.processMessages();
-        pump_.delay(AckPollMs);
+    const auto arrived = [this, count] { return boot_.BootRxCount >= count; };
+    constexpr std::int64_t limit = ReadBackLimitMs;
+    const std::int64_t start = pump_.nowMs();
+    for (std::int64_t elapsed = 0; !arrived() && elapsed < limit; elapsed = pump_.nowMs() - start) {
+        pump_.waitUntil(static_cast<int>(std::min(limit, elapsed + PollMs) - elapsed), arrived);
         if (pump_.terminating())
             break;
     }

@@ -57,9 +57,10 @@ public:
     // True from ConnectBootloader until EndBootloaderSession.
     bool sessionOpen() const { return sessionOpen_; }
 
-    // Waits until BootRxCount reaches minimum or the passes have run.
+    // Waits until BootRxCount reaches minimum or the passes' time (200 ms each) has passed.
     void WaitForRxCount(std::uint32_t minimum, int passes);
-    // Waits for the acknowledge of the last command; true when BootRxBuffer[0] is a carriage return.
+    // Waits for the acknowledge of the last command, ending as soon as it arrived; true when BootRxBuffer[0]
+    // is a carriage return.
     bool WaitForAck();
 
     // Empties BootRxBuffer, then writes the bytes in one write while the port is open.

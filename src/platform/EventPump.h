@@ -1,6 +1,7 @@
 // Every wait of the program: short delays that keep handling events.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace rq {
 
@@ -11,6 +12,9 @@ public:
     virtual void processMessages() = 0;
     // Wait about ms milliseconds while handling events.
     virtual void delay(int ms) = 0;
+    // As delay, but returns as soon as done() holds; done is tested each time events have been handled,
+    // so a wait for received bytes ends when they arrive. Returns done().
+    virtual bool waitUntil(int ms, const std::function<bool()>& done) = 0;
     // True once the application is closing down.
     virtual bool terminating() const = 0;
     // Monotonic milliseconds, for code that needs to measure (virtual in tests).

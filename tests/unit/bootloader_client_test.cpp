@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,6 +411,160 @@ TEST_F(BootLink, AckWaitLengthDotsAndEarlyEnds)
     EXPECT_EQ(clock.nowMs() - stop, 5);
     EXPECT_EQ(text(), "");
     clock.setTerminating(false);
+}
+
+// Each wait ends when its answer is in the buffer, and runs out at its limit in elapsed time; an answer that
+// arrives at the limit counts, one a millisecond later does not. The dots come every half second of waiting.
+TEST_F(BootLink, WaitsEndOnArrivalAndRunOutAtTheirLimit)
+{
+    enum Wait { Ack, ReadBack, RxCount };
+    struct Arrival {
+        std::int64_t atMs;
+        std::string bytes;
+    };
+    const struct {
+        const char* name;
+        Wait wait;
+        ControllerType controller;
+        std::vector<Arrival> arrivals;
+        bool ok;
+        std::int64_t endsAtMs;
+        std::string text;
+    } cases[] = {
+        {"ack at the limit", Ack, ctMega644, {{1000, "\r"}}, true, 1000, ".."},
+        {"ack after the limit", Ack, ctMega644, {{1001, "\r"}}, false, 1000, ".."},
+        {"STR91x ack at its limit", Ack, ctStr91x, {{5000, "\r"}}, true, 5000, ".........."},
+        {"STR91x ack after it", Ack, ctStr91x, {{5001, "\r"}}, false, 5000, ".........."},
+        {"ack after the first dot", Ack, ctMega644, {{702, "\r"}}, true, 702, "."},
+        {"CRC-error answer", Ack, ctMega644, {{702, "\x22"}}, false, 702, "..CRC-ERROR."},
+        {"another byte", Ack, ctMega644, {{100, "x"}}, false, 1000, ".."},
+        {"block complete at the limit", ReadBack, ctMega644, {{300, "abcdefgh"}, {750, "ijklmnop"}}, true, 750, ""},
+        {"block complete after it", ReadBack, ctMega644, {{300, "abcdefgh"}, {751, "ijklmnop"}}, false, 750,
+         "TIMEOUT"},
+        {"count reached at the limit", RxCount, ctMega644, {{100, "t"}, {2000, std::string(1, '\0')}}, true, 2000,
+         ""},
+        {"count reached early", RxCount, ctMega644, {{333, std::string("t\0", 2)}}, true, 333, ""},
+        {"count reached after it", RxCount, ctMega644, {{100, "t"}, {2001, std::string(1, '\0')}}, false, 2000, ""},
+    };
+    window->setTerminalAttached(false);
+    window->setSplitterAttached(false);
+    const std::string block = "abcdefghijklmnop";
+    for (const auto& c : cases) {
+        boot.DetectedController = c.controller;
+        boot.ClearRx();
+        dev->purge(true, true);
+        term.clear();
+        for (const Arrival& a : c.arrivals)
+            clock.schedule(a.atMs, [this, bytes = a.bytes] { dev->deliver(bytes); });
+        const auto start = clock.nowMs();
+        bool ok = false;
+        switch (c.wait) {
+        case Ack: ok = client->WaitForAck(); break;
+        case ReadBack:
+            ok = client->CompareReadBlock(reinterpret_cast<const std::uint8_t*>(block.data()), boot.BootRxBuffer.data(),
+                                          16, 16);
+            break;
+        case RxCount:
+            client->WaitForRxCount(2, 10);
+            ok = boot.BootRxCount >= 2;
+            break;
+        }
+        EXPECT_EQ(ok, c.ok) << c.name;
+        EXPECT_EQ(clock.nowMs() - start, c.endsAtMs) << c.name;
+        EXPECT_EQ(text(), c.text) << c.name;
+        clock.advance(10);  // what came late lands before the next case
+    }
+}
+
+// Closing the program ends every wait within a poll, without its dots.
+TEST_F(BootLink, ClosingTheProgramEndsAWait)
+{
+    const struct {
+        const char* name;
+        std::function<bool(BootLink&)> wait;
+        const char* text;
+    } cases[] = {
+        {"ack", [](BootLink& t) { return t.client->WaitForAck(); }, "."},  // the dot at 500 ms came before
+        {"read-back",
+         [](BootLink& t) {
+             return t.client->CompareReadBlock(t.fw->FirmwareImage.data(), t.boot.BootRxBuffer.data(), 256, 256);
+         },
+         "TIMEOUT"},
+        {"byte count",
+         [](BootLink& t) {
+             t.client->WaitForRxCount(3, 10);
+             return t.boot.BootRxCount >= 3;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        boot.DetectedController = ctStr91x;
+        boot.ClearRx();
+        term.clear();
+        clock.schedule(702, [this] { clock.setTerminating(true); });
+        const auto start = clock.nowMs();
+        EXPECT_FALSE(c.wait(*this)) << c.name;
+        EXPECT_GE(clock.nowMs() - start, 702) << c.name;
+        EXPECT_LE(clock.nowMs() - start, 707) << c.name;
+        EXPECT_EQ(text(), c.text) << c.name;
+        clock.setTerminating(false);
+    }
+}
+
+// With the answers 7 ms after each command, every block goes out the moment its acknowledge (or its
+// read-back bytes) arrived: 'A' and four blocks take five answer times.
+TEST_F(BootLink, BlocksFollowTheirAnswersWithoutAPause)
+{
+    reset(Device(0x74, 64));
+    setImage(256);
+    ASSERT_TRUE(client->ConnectBootloader(false));
+    ASSERT_TRUE(client->EraseFlash());
+    sim->latencyMs = 7;
+    auto start = clock.nowMs();
+    ASSERT_TRUE(client->WriteFlashImage(256));
+    EXPECT_EQ(clock.nowMs() - start, 5 * 7);
+    start = clock.nowMs();
+    ASSERT_TRUE(client->VerifyFlashImage(256));
+    EXPECT_EQ(clock.nowMs() - start, 5 * 7);
+}
+
+// The simulated bootloader's own reply delays: an erase answered at the acknowledge limit succeeds, one a
+// millisecond later fails with the wait's dots; a read-back block at its limit compares, one later times out.
+TEST_F(BootLink, SlowBootloaderAnswersAtTheLimits)
+{
+    const struct {
+        std::uint8_t code;
+        std::int64_t eraseMs;
+        bool ok;
+        const char* text;
+    } erases[] = {
+        {0x74, 1000, true, ".."}, {0x74, 1001, false, ".."}, {0xE0, 5000, true, ".........."},
+        {0xE0, 5001, false, ".........."},
+    };
+    for (const auto& c : erases) {
+        BootloaderConfig cfg = Device(c.code);
+        cfg.eraseMs = c.eraseMs;
+        reset(cfg);
+        setImage(256);
+        ASSERT_TRUE(client->ConnectBootloader(false));
+        term.clear();
+        EXPECT_EQ(client->EraseFlash(), c.ok) << int(c.code) << " " << c.eraseMs;
+        EXPECT_EQ(text(), c.text) << int(c.code) << " " << c.eraseMs;
+        client->EndBootloaderSession();
+    }
+    for (const std::int64_t latency : {750, 751}) {
+        reset({});
+        setImage(512);
+        ASSERT_TRUE(client->ConnectBootloader(false));
+        ASSERT_TRUE(client->EraseFlash());
+        ASSERT_TRUE(client->WriteFlashImage(512));
+        sim->latencyMs = latency;  // each 'g' reaches the board this long after it was sent
+        term.clear();
+        EXPECT_EQ(client->VerifyFlashImage(512), latency == 750);
+        // The acknowledge of 'A', as late, shows the dot of its first half second.
+        EXPECT_EQ(text(), latency == 750 ? ".\n\rVerifying data." : ".\n\rVerifying data.TIMEOUT");
+        client->EndBootloaderSession();
+    }
 }
 
 TEST_F(BootLink, RawReceiveKeepsTwoThousandBytesAndAZero)

@@ -31,9 +31,13 @@ void VirtualClock::processMessages()
 
 void VirtualClock::advance(std::int64_t ms)
 {
-    const std::int64_t end = now_ + ms;
+    advanceTo(now_ + ms, nullptr);
+}
+
+void VirtualClock::advanceTo(std::int64_t end, const std::function<bool()>* done)
+{
     runDue();
-    while (now_ < end) {
+    while (now_ < end && !(done && (*done)())) {
         std::int64_t next = end;
         if (!tasks_.empty())
             next = std::min(next, std::max(tasks_.begin()->first.first, now_ + 1));
@@ -49,6 +53,12 @@ void VirtualClock::advance(std::int64_t ms)
 void VirtualClock::delay(int ms)
 {
     advance(ms < 0 ? 0 : ms);
+}
+
+bool VirtualClock::waitUntil(int ms, const std::function<bool()>& done)
+{
+    advanceTo(now_ + (ms < 0 ? 0 : ms), &done);
+    return done();
 }
 
 }  // namespace rq

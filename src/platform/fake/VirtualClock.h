@@ -15,6 +15,7 @@ public:
 
     void processMessages() override;
     void delay(int ms) override;
+    bool waitUntil(int ms, const std::function<bool()>& done) override;
     bool terminating() const override { return terminating_; }
     std::int64_t nowMs() const override { return now_; }
 
@@ -30,6 +31,9 @@ public:
     std::function<void(std::int64_t now)> onTick;
 
 private:
+    // Advances towards end; stops early once done (when given) holds after the tasks of a moment ran.
+    void advanceTo(std::int64_t end, const std::function<bool()>* done);
+
     std::int64_t now_ = 0;
     std::uint64_t seq_ = 0;
     bool terminating_ = false;
