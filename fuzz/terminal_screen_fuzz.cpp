@@ -52,7 +52,6 @@ void RequireCarriageReturns(std::string_view in, std::string_view out, bool crBe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Pieces: a control byte, then (for output) a length byte and that many bytes of output.
     // One screen for all inputs, brought back to its starting state: building its scroll-back for
     // every input would take most of the run.
     static TerminalScreen screen;
@@ -62,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool afterCr = false;
     // Resizing and clearing rewrite the whole scroll-back: a few of them per input keep the runs quick.
     int rewrites = 0;
+    // Pieces: a control byte, then (for output) a length byte and that many bytes of output.
     std::size_t at = 0;
     while (at < size) {
         const std::uint8_t op = data[at++];
