@@ -1,13 +1,24 @@
-// Arbitrary received bytes through the packet splitter into the frame reader, every row handled.
+// Arbitrary received bytes through the packet splitter into the frame reader, each row handled by the
+// decoder that the monitor or the parameter window plugs into it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 #include "main/FrameCodec.h"
 #include "main/FrameReader.h"
+#include "monitor/DisplayMirror.h"
+#include "monitor/MonitorReplies.h"
+#include "monitor/PollCycle.h"
+#include "monitor/ScopeData.h"
+#include "params/ParamControls.h"
+#include "params/ParamExchange.h"
+#include "params/ParamSetRecord.h"
 #include "platform/PacketSplitter.h"
+
+using namespace rq;
 
 namespace {
 
@@ -17,35 +28,90 @@ void Require(bool ok)
         std::abort();
 }
 
+// The monitor and the parameter window as far as their decoders go, wired as the windows wire them.
+struct Receivers {
+    explicit Receivers(std::uint8_t deviceMode, std::uint8_t valuePage)
+        : poll(deviceMode), replies(poll), scope(deviceMode), valuePage(valuePage)
+    {
+        scope.FirstPaintSetup();
+        scope.ChartReady = true;
+        scope.BStartClick();  // the chart runs, so that every 'D' adds its samples
+    }
+
+    void attach(FrameReader& reader)
+    {
+        reader.SetHandler('G', [this](std::uint8_t, const std::uint8_t*) { poll.ReceiveDebugAck(); });
+        for (const char l : {'0', '1', '2', '3'})
+            reader.SetHandler(l, [this](std::uint8_t line, const std::uint8_t* p) {
+                if (const auto update = ReceiveDisplayLine(line, Payload(p))) {
+                    Require(update->line < DisplayLineCount);
+                    Require(update->text.size() == DisplayLineLength);
+                }
+            });
+        reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
+            if (scope.ScopeRunning)
+                scope.ScopeTick(Payload(p));
+            const DebugDataResult result = replies.ReceiveDebugData(Payload(p), valuePage);
+            Require(result.values.size() <= poll.ChannelCount);
+            for (const ValueLabelText& label : result.labels)
+                Require(label.label < ValueLabelCount);
+            for (std::size_t k = 0; k < result.values.size(); ++k)
+                scope.AddScopeSample(static_cast<unsigned>(k), static_cast<std::uint16_t>(result.values[k]));
+        });
+        reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) {
+            const ChannelNameResult result = replies.ReceiveChannelName(index, Payload(p), scope.chart().seriesCount());
+            if (result.title) {
+                Require(result.title->size() <= ChannelNameLength);
+                scope.chart().series(index).setTitle(*result.title);
+            }
+        });
+        reader.SetHandler('V', [this](std::uint8_t, const std::uint8_t* p) { replies.ReceiveVersion(Payload(p)); });
+        reader.SetHandler('I', [](std::uint8_t, const std::uint8_t* p) { MonitorReplies::ShowProgramStatus(Payload(p)); });
+        reader.OnLinkAlive = [this] { poll.KeepLinkAlive(); };
+
+        reader.SetHandler(RxChannelsReply, [](std::uint8_t, const std::uint8_t* p) { DecodeRxChannels(p); });
+        for (const char letter : ParamSetReplies)
+            reader.SetHandler(letter, [this](std::uint8_t set, const std::uint8_t* p) {
+                Require(set >= 1 && set <= ParamSetCount);
+                TakeParamSet(p, record);
+                RecordToControls(record, controls);
+            });
+    }
+
+    static std::span<const std::uint8_t> Payload(const std::uint8_t* p) { return {p, FramePayloadSize}; }
+
+    PollCycle poll;
+    MonitorReplies replies;
+    ScopeData scope;
+    std::uint8_t valuePage;
+    ParamSetRecord record;
+    ParamControlValues controls = ParamControlValues::FromLayout();
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    rq::FrameReader reader;
-    rq::PacketSplitter splitter;
-    unsigned sum = 0;
-    for (const char l : std::string_view("DA01234GQVLMNOPI"))
-        reader.SetHandler(l, [&](std::uint8_t index, const std::uint8_t* payload) {
-            // Handlers read their records at fixed offsets anywhere in FramePayload.
-            for (std::size_t i = 0; i < rq::FramePayloadSize; i += 61)
-                sum += payload[i] + index;
-        });
-    reader.OnLinkAlive = [&] { ++sum; };
+    // The first byte chooses the block size (so that packets are split across blocks), the identity
+    // and the monitor's value page.
+    if (size == 0)
+        return 0;
+    const std::size_t block = 1 + data[0] % 64;
+    const std::uint8_t deviceMode = (data[0] & 0x40) ? DeviceModePlc : DeviceModeMulticopter;
+    const std::uint8_t valuePage = (data[0] & 0x80) ? 1 : 0;
+
+    FrameReader reader;
+    PacketSplitter splitter;
+    Receivers receivers(deviceMode, valuePage);
+    receivers.attach(reader);
     splitter.onPacket = [&](std::string_view text) {
-        Require(text.size() < rq::PacketBufferLimit);
+        Require(text.size() < PacketBufferLimit);
         Require(text.find('\r') == std::string_view::npos);
         reader.ComDataPacket1Packet(text);
     };
 
-    // The first byte chooses the block size, so that packets are split across blocks.
-    if (size == 0)
-        return 0;
-    const std::size_t block = 1 + data[0] % 64;
     const char* text = reinterpret_cast<const char*>(data + 1);
     for (std::size_t at = 0; at < size - 1; at += block)
         splitter.receive(std::string_view(text + at, std::min(block, size - 1 - at)));
-    // Keep the handlers' reads from being optimised away.
-    volatile unsigned sink = sum;
-    (void)sink;
     return 0;
 }

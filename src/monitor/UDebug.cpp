@@ -761,16 +761,16 @@ bool TFDebug::valuePageClick(QObject* watched, QEvent* e)
         std::find(valuePageControls_.begin(), valuePageControls_.end(), watched) != valuePageControls_.end();
     if (!toggles && watched != ui_->Panel4)
         return false;
-    auto* mouse = static_cast<QMouseEvent*>(e);
     switch (e->type()) {
     case QEvent::MouseButtonPress:
-        pressedControl_ = mouse->button() == Qt::LeftButton ? watched : nullptr;
+        pressedControl_ = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton ? watched : nullptr;
         return true;
     case QEvent::MouseButtonDblClick:
         pressedControl_ = nullptr; // the second press of a double click is no click
         return true;
     case QEvent::MouseButtonRelease: {
         auto* widget = static_cast<QWidget*>(watched);
+        const auto* mouse = static_cast<QMouseEvent*>(e);
         const bool click = toggles && pressedControl_ == watched && mouse->button() == Qt::LeftButton &&
                            widget->rect().contains(mouse->position().toPoint());
         pressedControl_ = nullptr;

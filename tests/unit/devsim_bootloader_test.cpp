@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "devsim/BootloaderSim.h"
@@ -11,6 +12,7 @@
 #include "devsim/SimBoard.h"
 #include "devsim/VirtualBoard.h"
 #include "platform/fake/VirtualClock.h"
+#include "support/BootClientRig.h"
 
 using namespace rq;
 using namespace rq::devsim;
@@ -138,6 +140,54 @@ TEST_F(SimOnly, LineRateFollowsTheBaudSwitch)
     EXPECT_EQ(board.lineBaud(), 0);  // the firmware takes any rate
     board.enterBootloader();
     EXPECT_EQ(board.lineBaud(), 57600);
+}
+
+TEST_F(SimOnly, DeviceSelectionTakesOnlyTheConfiguredCode)
+{
+    const struct {
+        std::uint8_t configured, sent;
+        const char* answer;
+    } cases[] = {{0x74, 0x74, "\r"}, {0xE0, 0xE0, "\r"}, {0x74, 0x72, "?"}, {0x76, 0x00, "?"}, {0x78, 'T', "?"}};
+    for (const auto& c : cases) {
+        bl->config.deviceCode = c.configured;
+        board.enterBootloader();
+        const bool right = c.configured == c.sent;
+        const std::size_t commands = bl->commands.size();
+        EXPECT_EQ(send(std::string{'T', static_cast<char>(c.sent)}), c.answer) << int(c.sent);
+        EXPECT_EQ(bl->selectedDevice, right ? std::optional<std::uint8_t>(c.sent) : std::nullopt) << int(c.sent);
+        // The code is taken as the argument, not as a command of its own.
+        EXPECT_EQ(bl->commands.size(), commands + 1) << int(c.sent);
+    }
+    EXPECT_EQ(bl->wrongDeviceSelections, 3);
+    // A reset forgets the selection.
+    EXPECT_EQ(send(std::string{'T', static_cast<char>(bl->config.deviceCode)}), "\r");
+    send("E");
+    board.enterBootloader();
+    EXPECT_EQ(bl->selectedDevice, std::nullopt);
+}
+
+// The program's client selects the device that the bootloader named, at either line rate.
+TEST(DevsimBootloaderClient, ClientSelectsTheDeviceTheBootloaderNamed)
+{
+    for (const std::uint8_t code : {0x72, 0x74, 0x76, 0x78, 0xE0}) {
+        for (const bool fast : {false, true}) {
+            auto firmware = std::make_unique<FirmwareImageState>();
+            test::BootClientRig rig(*firmware);
+            rig.client.STRxspeedup1_Checked = fast;
+            VirtualBoard sim(*rig.dev, rig.clock);
+            BootloaderConfig config;
+            config.deviceCode = code;
+            auto role = std::make_unique<BootloaderSim>(sim.board(), config);
+            BootloaderSim& bl = *role;
+            sim.board().setBootloader(std::move(role));
+            ASSERT_TRUE(rig.open());
+
+            EXPECT_TRUE(rig.client.ConnectBootloader(false)) << int(code) << " " << fast;
+            EXPECT_EQ(bl.selectedDevice, std::optional<std::uint8_t>(code)) << int(code) << " " << fast;
+            EXPECT_EQ(bl.wrongDeviceSelections, 0) << int(code) << " " << fast;
+            rig.client.EndBootloaderSession();
+        }
+    }
 }
 
 TEST(PacedLineTest, BytesLeaveAtATenthOfTheBaudRate)

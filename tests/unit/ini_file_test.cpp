@@ -6,7 +6,9 @@
 
 #ifdef __linux__
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +26,36 @@ namespace {
 struct TempDir : test::TempDirTest {
     TempDir() : TempDirTest("rq_ini_test_") {}
 };
+
+#ifdef __linux__
+// While it lives, the calling thread's effective capabilities lack the override of file permissions,
+// so that permissions bind the superuser too (CI runs as root). The permitted set keeps it, so the
+// destructor raises it again.
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        active_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (active_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+    bool active() const { return active_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+#endif
 
 }  // namespace
 
@@ -303,8 +335,8 @@ TEST_F(TempDir, AWriteThatFailsHalfwayLeavesTheOldFile)
 
 TEST_F(TempDir, AReadOnlyFileOrFolderIsNotReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    const PermissionsBind bind;
+    ASSERT_TRUE(bind.active()) << "cannot lower the capabilities";
     writeAll(dir / "ro.ini", "[S]\nk=1\n");
     fs::permissions(dir / "ro.ini", fs::perms::owner_read);
     EXPECT_FALSE(IniFile("[S]\nk=2\n").saveFile(path("ro.ini")));

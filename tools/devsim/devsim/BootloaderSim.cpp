@@ -42,6 +42,7 @@ void BootloaderSim::start()
     state_ = State::Idle;
     lineBaud_ = config.baud;
     announcedSize.reset();
+    selectedDevice.reset();
     flashPos_ = eepromPos_ = 0;
     wakeups = answeredWakeups_ = 0;
     blocks = 0;
@@ -104,7 +105,14 @@ void BootloaderSim::byte(std::uint8_t b)
         break;
     case State::SelectDevice:
         state_ = State::Idle;
-        answerByte(Ack);
+        if (b == config.deviceCode) {
+            selectedDevice = b;
+            answerByte(Ack);
+        } else {
+            selectedDevice.reset();
+            ++wrongDeviceSelections;
+            answerByte(Unknown);
+        }
         break;
     case State::AddressHi:
         size_ = std::uint32_t(b) << 8;

@@ -80,6 +80,9 @@ public:
     std::optional<std::uint32_t> announcedSize;  // last 'X'
     std::string commands;                        // every command letter in order (blocks: 'B', records: 'r')
     int sessions = 0;                            // resets into the bootloader
+    // 'T' takes only the configured device code (acknowledged); any other code is answered '?'.
+    std::optional<std::uint8_t> selectedDevice;  // the code of the last accepted 'T' this session
+    int wrongDeviceSelections = 0;               // 'T' with another code, over all sessions
     std::function<void()> onExit;                // 'E' received, before the board returns to its firmware
 
 private:
