@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 #include "main/FirmwareUpdate.h"
@@ -13,6 +15,8 @@
 #include "monitor/UDebug.h"
 #include "monitor/ULink.h"
 #include "platform/qt/ProgramFolder.h"
+#include "platform/qt/QtHostLookup.h"
+#include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ComTerminal.h"
@@ -132,6 +136,16 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
 
     // Settings are restored before the show handler runs.
     setup_.load(*ctx_.settings);
+    installerCheck_ = std::make_unique<InstallerCheck>(InstallerCheckHost{
+        .lookup = ctx_.makeHostLookup ? ctx_.makeHostLookup() : std::make_unique<QtHostLookup>(),
+        .http = ctx_.makeHttpClient ? ctx_.makeHttpClient() : std::make_unique<QtHttpClient>(*ctx_.pump),
+        .dialogs = *ctx_.dialogs,
+        .settings = *ctx_.settings,
+        .openLink = [](const std::string& link) { QDesktopServices::openUrl(QUrl(QString::fromStdString(link))); },
+        .closeMainWindow = [this] { close(); },
+        // The stored value is written with the other settings when the window closes.
+        .answerRead = [this](double when) { setup_.LastUpdateCheck = when; },
+    });
     applySettingsToControls();
     updateLamp();
 }
@@ -517,8 +531,19 @@ void TFMain::FormClose()
 
 // The installer version check.
 
-void TFMain::StartInstallerCheckIfDue() {}
+void TFMain::StartInstallerCheckIfDue()
+{
+    if (ctx_.identity != Identity::Plc)
+        return;
+    if (InstallerCheckDue(ui_->CBCheckForUpdates->isChecked(), setup_.LastUpdateCheck, LocalDateTimeNow(),
+                          ui_->SECheckDaysForUpdate->value()))
+        installerCheck_->start();
+}
 
-void TFMain::BCheckForUpdatesClick() {}
+void TFMain::BCheckForUpdatesClick()
+{
+    if (ctx_.identity == Identity::Plc)
+        installerCheck_->start();
+}
 
 }  // namespace rq

@@ -19,6 +19,7 @@
 #include "monitor/PlcSignals.h"
 #include "platform/ComPort.h"
 #include "platform/PacketSplitter.h"
+#include "versions/InstallerCheck.h"
 
 class QMenu;
 class QAction;
@@ -111,6 +112,8 @@ public slots:
     void BResetClick();
     // The installer version check (PLC identity): starts the lookup of the version host; one check at a time.
     void BCheckForUpdatesClick();
+    // The first paint's version-check trigger: starts the check when it is due.
+    void StartInstallerCheckIfDue();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -127,8 +130,6 @@ private:
     void updateLamp();
     void FirmwareUpdateSequence(bool withDialog);
     void rebuildRecentMenu();
-    // The first paint's version-check trigger: starts the check when it is due.
-    void StartInstallerCheckIfDue();
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;
@@ -142,6 +143,7 @@ private:
     MonitorControl* monitor_ = nullptr;
     std::unique_ptr<ProcessRunner> ispRunner_;
     std::unique_ptr<IspFlash> isp_;
+    std::unique_ptr<InstallerCheck> installerCheck_;  // its URL text exists in both identities
     RecentFileList mru_;
     SetupSettings setup_;
     QMenu* PopupMenu1 = nullptr;
