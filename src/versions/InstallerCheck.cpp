@@ -41,7 +41,7 @@ private:
     bool& flag_;
 };
 
-} // namespace
+}  // namespace
 
 InstallerCheck::InstallerCheck(InstallerCheckHost host) : host_(std::move(host))
 {
@@ -105,4 +105,4 @@ void InstallerCheck::check()
     host_.closeMainWindow();
 }
 
-} // namespace rq
+}  // namespace rq

@@ -17,11 +17,11 @@ struct InstallerCheckHost {
     std::unique_ptr<HostLookup> lookup;
     std::unique_ptr<HttpClient> http;
     Dialogs& dialogs;
-    SettingsStore& settings; // section "Setup": PlcVersionHost, InstallerVersion, LastUpdateCheck
-    std::function<void(const std::string&)> openLink; // hands an http(s) link (UTF-8) to the system
-    std::function<void()> closeMainWindow;            // ends the program
-    std::function<void(double)> answerRead;           // LastUpdateCheck has become this value
-    std::function<double()> now = LocalDateTimeNow;   // the local date-time as a day count
+    SettingsStore& settings;  // section "Setup": PlcVersionHost, InstallerVersion, LastUpdateCheck
+    std::function<void(const std::string&)> openLink;  // hands an http(s) link (UTF-8) to the system
+    std::function<void()> closeMainWindow;             // ends the program
+    std::function<void(double)> answerRead;            // LastUpdateCheck has become this value
+    std::function<double()> now = LocalDateTimeNow;    // the local date-time as a day count
 };
 
 class InstallerCheck {
@@ -53,4 +53,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace rq
+}  // namespace rq

@@ -34,7 +34,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string DefaultPlcVersionHost()
 {
@@ -137,4 +137,4 @@ std::string RefusedLinkText(std::string_view link)
            shown + "\n\nThe update's download link is not an http or https address and is not opened.";
 }
 
-} // namespace rq
+}  // namespace rq

@@ -32,9 +32,9 @@ std::string LookupHostOf(std::string_view versionHost);
 
 // The script's answer, read as a text of lines (a line ends at CR, LF or CR LF).
 struct InstallerAnswer {
-    bool current = false; // "AKTUELL" anywhere: the installed version is current
-    std::string package;  // line 1: the newer package's name
-    std::string link;     // line 2: where to get it; empty: nothing to open
+    bool current = false;  // "AKTUELL" anywhere: the installed version is current
+    std::string package;   // line 1: the newer package's name
+    std::string link;      // line 2: where to get it; empty: nothing to open
 };
 InstallerAnswer ParseInstallerAnswer(std::string_view body);
 
@@ -49,4 +49,4 @@ bool IsWebLink(std::string_view link);
 inline constexpr const char* RefusedLinkCaption = "WARNUNG";
 std::string RefusedLinkText(std::string_view link);
 
-} // namespace rq
+}  // namespace rq

@@ -89,7 +89,7 @@ protected:
     }
 
     test::TinyHttpServer server;
-    QTemporaryDir work; // the working folder
+    QTemporaryDir work;  // the working folder
     QString oldCwd;
     LinkRecorder recorder;
     test::AppHarness h{Identity::Plc};
@@ -97,7 +97,7 @@ protected:
     std::vector<QtHostLookup*> lookups;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(InstallerCheckOverHttp, ACurrentVersionAsksNothing)
 {
@@ -171,7 +171,7 @@ TEST_F(InstallerCheckOverHttp, AFailedLookupAsksNothingAndKeepsTheLastCheck)
     EXPECT_TRUE(server.heads.isEmpty());
     EXPECT_TRUE(h.dialogs.boxes.empty());
     EXPECT_EQ(lastCheck(), 45000.0);
-    h.main().close(); // the stored settings are written
+    h.main().close();  // the stored settings are written
     EXPECT_EQ(lastCheck(), 45000.0);
     EXPECT_EQ(usersFile(), UsersFile);
 }

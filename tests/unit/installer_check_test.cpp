@@ -20,11 +20,11 @@ TEST(InstallerVersion, DueWhenTheLastCheckIsMoreThanTheWholeDaysAgo)
         double days;
         bool due;
     } cases[] = {
-        {true, 0.0, 5, true},                                                                  // never checked
-        {true, now - 4.5, 5, false},  {true, now - 5.2, 5, true}, {true, now - 5.0, 5, false}, // exactly the day count
-        {true, now - 5.5, 5.9, true}, // the count is cut to whole days
-        {true, now + 1.0, 1, false},  // a check in the future (clock set back)
-        {false, 0.0, 5, false},       // checking off
+        {true, 0.0, 5, true},                                                                   // never checked
+        {true, now - 4.5, 5, false},  {true, now - 5.2, 5, true}, {true, now - 5.0, 5, false},  // exactly the day count
+        {true, now - 5.5, 5.9, true},  // the count is cut to whole days
+        {true, now + 1.0, 1, false},   // a check in the future (clock set back)
+        {false, 0.0, 5, false},        // checking off
         {false, now - 30, 1, false},
     };
     for (const auto& c : cases)
@@ -71,8 +71,8 @@ TEST(InstallerVersion, AnswerLines)
         {"Voltrino V2.1\rhttp://h/setup.exe\r", false, "Voltrino V2.1", "http://h/setup.exe"},
         {"Voltrino V2.1\r\n\r\nmore", false, "Voltrino V2.1", ""},
         {"Voltrino V2.1", false, "Voltrino V2.1", ""},
-        {"V2\r\nhttp://h/x\r\nIhre Version ist AKTUELL", true, "V2", "http://h/x"}, // in any line
-        {"aktuell\r\n", false, "aktuell", ""},                                      // capital letters only
+        {"V2\r\nhttp://h/x\r\nIhre Version ist AKTUELL", true, "V2", "http://h/x"},  // in any line
+        {"aktuell\r\n", false, "aktuell", ""},                                       // capital letters only
         {"", false, "", ""},
     };
     for (const auto& c : cases) {
@@ -134,7 +134,7 @@ protected:
     int closes = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(InstallerCheckTest, LooksUpTheHostThenAsksTheScriptWithTheStoredVersion)
 {
@@ -143,12 +143,12 @@ TEST_F(InstallerCheckTest, LooksUpTheHostThenAsksTheScriptWithTheStoredVersion)
     answer("1.3 beta", "AKTUELL\r\n");
     EXPECT_EQ(check->VersionCheckUrl(), Url);
     ASSERT_TRUE(check->start());
-    EXPECT_TRUE(http->requests.empty()); // the request follows the lookup
+    EXPECT_TRUE(http->requests.empty());  // the request follows the lookup
     ASSERT_EQ(lookup->hosts, (std::vector<std::string>{"versions.example"}));
     ASSERT_TRUE(lookup->finish(0, "10.0.0.1"));
 
     ASSERT_EQ(http->requests.size(), 1u);
-    EXPECT_EQ(http->requests[0].url, std::string(Url) + "1.3 beta"); // appended as it stands
+    EXPECT_EQ(http->requests[0].url, std::string(Url) + "1.3 beta");  // appended as it stands
     EXPECT_EQ(http->requests[0].userAgent, "Voltrino-Installer");
     EXPECT_EQ(http->requests[0].accept, "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
     EXPECT_TRUE(http->requests[0].userName.empty());
@@ -177,7 +177,7 @@ TEST_F(InstallerCheckTest, ANewerPackageIsOfferedAndOnlyAWebLinkIsOpened)
         const char* name;
         const char* body;
         MsgAnswer reply;
-        const char* opened; // nullptr: nothing opened, the program keeps running
+        const char* opened;  // nullptr: nothing opened, the program keeps running
         bool refused;
     } cases[] = {
         {"yes, link", "Voltrino V2.1\r\nhttps://h/Voltrino_V2.1.exe\r\n", MsgAnswer::Yes, "https://h/Voltrino_V2.1.exe",
@@ -215,7 +215,7 @@ TEST_F(InstallerCheckTest, ANewerPackageIsOfferedAndOnlyAWebLinkIsOpened)
         else
             EXPECT_TRUE(opened.empty());
         EXPECT_EQ(closes, c.opened ? 1 : 0);
-        EXPECT_EQ(lastCheck(), Now); // an answer was read
+        EXPECT_EQ(lastCheck(), Now);  // an answer was read
         EXPECT_FALSE(check->running());
     }
 }
@@ -252,7 +252,7 @@ TEST_F(InstallerCheckTest, OneCheckAtATime)
     make();
     answer("0", "AKTUELL");
     ASSERT_TRUE(check->start());
-    EXPECT_FALSE(check->start()); // lookup pending
+    EXPECT_FALSE(check->start());  // lookup pending
     EXPECT_EQ(lookup->hosts.size(), 1u);
     bool startedDuringRequest = true;
     http->duringRequest = [&](const HttpRequest&) { startedDuringRequest = check->start(); };

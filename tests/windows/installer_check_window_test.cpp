@@ -30,7 +30,7 @@ void storeCheckSettings(test::AppHarness& h, bool enabled, double last, int days
     h.settings.setReal("Setup", "LastUpdateCheck", last);
 }
 
-} // namespace
+}  // namespace
 
 TEST(InstallerCheckWindow, TheFirstShowChecksWhenTheLastCheckIsOlderThanTheDays)
 {
@@ -66,7 +66,7 @@ TEST(InstallerCheckWindow, TheButtonStartsOneCheckAtATimeAndAnAnswerIsStoredAtCl
     for (FakeHttpClient* c : h.httpClients)
         c->responses[url] = FakeHttpClient::Response{200, "text/plain", {"AKTUELL\r\n"}, false};
     h.main().BCheckForUpdatesClick();
-    h.main().BCheckForUpdatesClick(); // the lookup is still pending
+    h.main().BCheckForUpdatesClick();  // the lookup is still pending
     ASSERT_EQ(versionLookups(h), 1);
     for (FakeHostLookup* l : h.hostLookups)
         l->finish(0, "10.0.0.1");
