@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 #include "main/UMain.h"
 #include "platform/Cp1252.h"
@@ -128,11 +129,19 @@ TFUpdate::TFUpdate(AppContext& ctx, QWidget* parent)
     // A row is selected by a click (also on the selected row) or by the arrow keys.
     connect(u.LBVersions, &QListWidget::currentRowChanged, this,
             [this](int) { ctx_.guarded([this] { LBVersionsClick(); }); });
-    connect(u.LBVersions, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem*) { ctx_.guarded([this] { LBVersionsClick(); }); });
-    connect(u.LBVersions, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { ctx_.guarded([this] { BDownloadClick(); }); });
+    // The release that ends a double click reports a click too; it must not put the entry's
+    // description over the download's report (it may come during the download or after it).
+    connect(u.LBVersions, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        if (std::exchange(doubleClickRelease_, false))
+            return;
+        ctx_.guarded([this] { LBVersionsClick(); });
+    });
+    connect(u.LBVersions, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+        doubleClickRelease_ = true;
+        ctx_.guarded([this] { BDownloadClick(); });
+    });
     u.LBVersions->installEventFilter(this);
+    u.LBVersions->viewport()->installEventFilter(this);
 
     // A failure to create the folder is not reported: the first download then fails.
     store_.createFolder();
@@ -142,6 +151,7 @@ TFUpdate::TFUpdate(AppContext& ctx, QWidget* parent)
 TFUpdate::~TFUpdate()
 {
     ui_->LBVersions->removeEventFilter(this);
+    ui_->LBVersions->viewport()->removeEventFilter(this);
     http_->abort();
 }
 
@@ -250,6 +260,9 @@ void TFUpdate::FormClose()
 
 bool TFUpdate::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new press starts a new click: a double click whose release went elsewhere is over.
+    if (watched == ui_->LBVersions->viewport() && event->type() == QEvent::MouseButtonPress)
+        doubleClickRelease_ = false;
     if (watched == ui_->LBVersions && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -102,6 +102,7 @@ private:
     std::vector<std::string> tabNames_;
     int rowCount_ = 0;
     int memoLineCount_ = 0;
+    bool doubleClickRelease_ = false;  // the next click of LBVersions is the release of a double click
     std::string caption_;
 };
 

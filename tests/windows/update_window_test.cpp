@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include "support/ClickThrough.h"
 #include "support/UpdateWindowFixture.h"
 #include "ui_FUpdate.h"
 
@@ -310,6 +311,49 @@ TEST_F(UpdateWindow, FailedDownloadReportsStatusAndKeepsTheEarlierFile)
     QListWidgetItem* item = u().LBVersions->item(0);
     emit u().LBVersions->itemDoubleClicked(item);
     EXPECT_EQ(http().requests.size(), 4u);
+}
+
+TEST_F(UpdateWindow, ADoubleClickOnARowGivesExactlyTheReportOfTheDownloadButton)
+{
+    startWithStoredList("###\r\nGyrobrain V0.70\r\nhttp://dl.example/files/Gyrobrain_V0.70.hex\r\n\r\n\r\nFw\r\n");
+    const Lines entry = memo();
+    serve(kGyroUrl, {"firmware"});
+    ASSERT_EQ(test::clickUnderMouse(u().BDownload), u().BDownload);
+    const Lines buttonReport = memo();
+    ASSERT_EQ(buttonReport.front(), "Connecting to host...");
+
+    // The row as the mouse reaches it on the window.
+    QWidget* top = w().window();
+    const QPoint inTop = u().LBVersions->viewport()->mapTo(
+        top, u().LBVersions->visualItemRect(u().LBVersions->item(0)).center());
+    QWidget* hit = top->childAt(inTop);
+    ASSERT_EQ(hit, u().LBVersions->viewport());
+    const QPoint at = hit->mapFrom(top, inTop);
+    // A mouse's double click: press and release, then the second press (the double click) and its
+    // release, which comes during the download or after it.
+    for (const bool releaseDuringDownload : {false, true}) {
+        SCOPED_TRACE(releaseDuringDownload);
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(memo(), entry);
+        bool released = false;
+        http().duringRequest = [&](const HttpRequest&) {
+            if (releaseDuringDownload) {
+                QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at);
+                released = true;
+            }
+        };
+        const std::size_t before = http().requests.size();
+        QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+        if (!released)
+            QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        http().duringRequest = nullptr;
+        EXPECT_EQ(http().requests.size(), before + 1);
+        EXPECT_EQ(memo(), buttonReport);
+    }
+    // The next single click shows the entry again.
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(memo(), entry);
 }
 
 TEST(UpdateWindowTool, RequiredToolStep)
