@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -19,6 +21,8 @@
 #include "monitor/UDebug.h"
 #include "monitor/ULink.h"
 #include "platform/qt/ProgramFolder.h"
+#include "platform/qt/QtHostLookup.h"
+#include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ComTerminal.h"
@@ -235,6 +239,16 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
     plcSettings_ = LoadPlcSettings(*ctx_.settings);
     plc_->PlcMemorySize = plcSettings_.MemorySize;
     plc_->PlcStartAddress = plcSettings_.StartAddress;
+    installerCheck_ = std::make_unique<InstallerCheck>(InstallerCheckHost{
+        .lookup = ctx_.makeHostLookup ? ctx_.makeHostLookup() : std::make_unique<QtHostLookup>(),
+        .http = ctx_.makeHttpClient ? ctx_.makeHttpClient() : std::make_unique<QtHttpClient>(*ctx_.pump),
+        .dialogs = *ctx_.dialogs,
+        .settings = *ctx_.settings,
+        .openLink = [](const std::string& link) { QDesktopServices::openUrl(QUrl(QString::fromStdString(link))); },
+        .closeMainWindow = [this] { close(); },
+        // The stored value is written with the other settings when the window closes.
+        .answerRead = [this](double when) { setup_.LastUpdateCheck = when; },
+    });
     applySettingsToControls();
     updateLamp();
 }
@@ -764,8 +778,19 @@ void TFMain::FormClose()
 
 // The installer version check.
 
-void TFMain::StartInstallerCheckIfDue() {}
+void TFMain::StartInstallerCheckIfDue()
+{
+    if (ctx_.identity != Identity::Plc)
+        return;
+    if (InstallerCheckDue(ui_->CBCheckForUpdates->isChecked(), setup_.LastUpdateCheck, LocalDateTimeNow(),
+                          ui_->SECheckDaysForUpdate->value()))
+        installerCheck_->start();
+}
 
-void TFMain::BCheckForUpdatesClick() {}
+void TFMain::BCheckForUpdatesClick()
+{
+    if (ctx_.identity == Identity::Plc)
+        installerCheck_->start();
+}
 
 }  // namespace rq

@@ -21,6 +21,7 @@
 #include "monitor/PlcSignals.h"
 #include "platform/ComPort.h"
 #include "platform/PacketSplitter.h"
+#include "versions/InstallerCheck.h"
 
 class QMenu;
 class QAction;
@@ -129,6 +130,8 @@ public slots:
     // The address change: SEAdresse shows SEaltAdr during the connection, SEneuAdr after a good one.
     void BitBtn1Click();
     void BEraseProgramClick();
+    // The first paint's version-check trigger: starts the check when it is due.
+    void StartInstallerCheckIfDue();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -151,8 +154,6 @@ private:
     bool RefusedBootFile(const std::string& path);
     // Any bootloader work (update, tick, EEPROM reset, PLC operation) in progress.
     bool BootloaderBusy() const;
-    // The first paint's version-check trigger: starts the check when it is due.
-    void StartInstallerCheckIfDue();
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;
@@ -168,6 +169,7 @@ private:
     MonitorControl* monitor_ = nullptr;
     std::unique_ptr<ProcessRunner> ispRunner_;
     std::unique_ptr<IspFlash> isp_;
+    std::unique_ptr<InstallerCheck> installerCheck_;  // its URL text exists in both identities
     RecentFileList mru_;
     SetupSettings setup_;
     QMenu* PopupMenu1 = nullptr;

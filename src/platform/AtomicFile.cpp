@@ -44,6 +44,35 @@ int replaceFile(const fs::path& from, const fs::path& to)
 #endif
 }
 
+// The temporary file's name: the target's name, shortened where needed, + "." + 8 hex digits + suffix,
+// within the file systems' limit of 255 units per name, so that any name that can be stored can be
+// replaced in one step too.
+fs::path temporaryName(const fs::path& target, unsigned random, std::string_view suffix)
+{
+    constexpr std::size_t MaxNameUnits = 255;
+    using Units = fs::path::string_type;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, ".%08x", random);
+    Units tail;
+    for (const char* c = hex; *c; ++c)
+        tail += static_cast<Units::value_type>(*c);
+    for (char c : suffix)
+        tail += static_cast<Units::value_type>(c);
+    Units name = target.filename().native();
+    if (name.size() + tail.size() > MaxNameUnits) {
+        std::size_t keep = tail.size() < MaxNameUnits ? MaxNameUnits - tail.size() : 0;
+        // Never cut a character in two: back off over UTF-8 continuation bytes or a low surrogate.
+        auto continues = [](Units::value_type u) {
+            const auto v = static_cast<unsigned long>(u);
+            return sizeof(u) == 1 ? (v & 0xC0) == 0x80 : (v >= 0xDC00 && v <= 0xDFFF);
+        };
+        while (keep > 0 && continues(name[keep]))
+            --keep;
+        name.resize(keep);
+    }
+    return target.parent_path() / fs::path(name + tail);
+}
+
 }  // namespace
 
 std::FILE* OpenFile(const fs::path& p, const char* mode)
@@ -118,11 +147,7 @@ bool AtomicFile::open(const fs::path& target, std::string_view suffix)
     // A fresh name beside the target; "x" refuses a file that is already there.
     std::random_device rd;
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, ".%08x", static_cast<unsigned>(rd()));
-        fs::path temp = target;
-        temp += hex;
-        temp += std::string(suffix);
+        const fs::path temp = temporaryName(target, static_cast<unsigned>(rd()), suffix);
         errno = 0;
         file_ = OpenFile(temp, "wbx");
         if (file_)
@@ -156,15 +181,35 @@ bool AtomicFile::close(bool syncToDisk)
     if (std::fclose(file_) != 0)
         fail(errno);
     file_ = nullptr;
+    synced_ = syncToDisk && !failed_;
     return !failed_;
+}
+
+void AtomicFile::syncClosedFile()
+{
+    errno = 0;
+    std::FILE* f = OpenFile(temp_, "rb+");
+    if (!f) {
+        fail(errno);
+        return;
+    }
+    errno = 0;
+    if (!flushToDisk(f))
+        fail(errno);
+    std::fclose(f);
+    synced_ = !failed_;
 }
 
 bool AtomicFile::commit(std::optional<fs::perms> perms)
 {
     if (temp_.empty())
         return false;
+    // The bytes reach the disk before the name does: after a power cut the target holds either
+    // the old file or the whole new one, never an empty or partial file.
     if (file_)
-        close();
+        close(true);
+    else if (!synced_ && !failed_)
+        syncClosedFile();
     if (!failed_) {
         std::error_code ec;
         if (perms)
@@ -194,6 +239,7 @@ void AtomicFile::abandon()
         temp_.clear();
     }
     failed_ = false;
+    synced_ = false;
 }
 
 bool WriteFileAtomically(const fs::path& target, std::string_view bytes)

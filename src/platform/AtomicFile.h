@@ -29,16 +29,18 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Abandons an earlier file, then creates target + "." + 8 hex digits + suffix, a name not yet taken;
-    // false when none could be created.
+    // Abandons an earlier file, then creates target + "." + 8 hex digits + suffix, a name not yet taken
+    // (the target's part shortened where the whole would pass 255 characters); false when none could
+    // be created.
     bool open(const std::filesystem::path& target, std::string_view suffix = ".tmp");
     // Appends; false when no file is open or any write so far has failed.
     bool write(std::string_view data);
     // Closes the temporary file, with syncToDisk after flushing it to the disk; false when no file was
     // open or a write, the flush or the close failed.
     bool close(bool syncToDisk = false);
-    // Closes the file if still open, gives it perms (best effort) and puts it in the target's place
-    // (replacing a file there, also on Windows). On failure the temporary file is removed.
+    // Flushes the file to the disk (also one closed without syncToDisk) and closes it, gives it perms
+    // (best effort) and puts it in the target's place (replacing a file there, also on Windows). On
+    // failure the temporary file is removed.
     bool commit(std::optional<std::filesystem::perms> perms = std::nullopt);
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
@@ -51,11 +53,13 @@ public:
 
 private:
     void fail(int error);
+    void syncClosedFile();
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    bool synced_ = false;  // closed after a flush to the disk
     int error_ = 0;
 };
 

@@ -15,6 +15,19 @@ std::vector<std::string> FailureReport(int status, std::string_view url)
     return lines;
 }
 
+std::vector<std::string> UnsafeNameReport(std::string_view url)
+{
+    return {"The file was not stored: its name would leave the Downloads folder.", "URL: " + std::string(url)};
+}
+
+std::vector<std::string> WriteFailureReport(std::string_view reason, std::string_view path, std::string_view url)
+{
+    std::string first = "Error: the file could not be written";
+    if (!reason.empty())
+        first += " (" + std::string(reason) + ")";
+    return {first + ".", "Path: " + std::string(path), "URL: " + std::string(url)};
+}
+
 std::string FileLine(std::string_view name)
 {
     return "File: " + std::string(name);

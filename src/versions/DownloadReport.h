@@ -16,6 +16,13 @@ inline constexpr const char* ToolQuestionText = "Do you want to download the req
 // "Error <status>", then "Permission denied !" for 401 or "File not found !" for 404, then "URL: <url>".
 std::vector<std::string> FailureReport(int status, std::string_view url);
 
+// A document that came but was not stored, because its name would leave the Downloads folder (the
+// memo already names it).
+std::vector<std::string> UnsafeNameReport(std::string_view url);
+// A document that came but could not be written: why (the system's text of the error, empty when not
+// known) and the file's full path.
+std::vector<std::string> WriteFailureReport(std::string_view reason, std::string_view path, std::string_view url);
+
 std::string FileLine(std::string_view name);
 // folder: the program folder ending in a path separator.
 std::string LocationLine(std::string_view folder);

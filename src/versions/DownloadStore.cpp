@@ -1,5 +1,6 @@
 #include "versions/DownloadStore.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/Cp1252.h"
@@ -73,14 +74,22 @@ std::optional<std::string> DownloadStore::read(std::string_view name, std::uintm
 bool DownloadStore::begin(std::string_view name)
 {
     discard();
+    error_ = 0;
     if (!IsSafeDownloadName(name))
         return false;
-    return file_.open(pathOf(name), ".part");
+    if (!file_.open(pathOf(name), ".part")) {
+        error_ = file_.error();
+        return false;
+    }
+    return true;
 }
 
 bool DownloadStore::write(std::string_view data)
 {
-    return file_.write(data);
+    if (file_.write(data))
+        return true;
+    error_ = file_.error();
+    return false;
 }
 
 bool DownloadStore::end()
@@ -96,9 +105,13 @@ bool DownloadStore::commit()
     // A folder of the target's name cannot be replaced by a file.
     if (fs::is_directory(file_.target(), ec)) {
         discard();
+        error_ = EISDIR;
         return false;
     }
-    return file_.commit();
+    if (file_.commit())
+        return true;
+    error_ = file_.error();
+    return false;
 }
 
 void DownloadStore::discard()

@@ -40,12 +40,15 @@ public:
     bool commit();
     void discard();
     bool receiving() const { return file_.active(); }
+    // errno of the last failure of begin, write or commit; 0 when not known.
+    int error() const { return error_; }
 
 private:
     std::filesystem::path pathOf(std::string_view name) const;
 
     std::string folder_;
     AtomicFile file_;
+    int error_ = 0;
 };
 
 }  // namespace rq

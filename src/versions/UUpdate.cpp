@@ -12,7 +12,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "main/UMain.h"
 #include "platform/Cp1252.h"
@@ -54,6 +57,41 @@ QFont courierFont(int pixels, bool bold)
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
+}
+
+// A line without blanks gives the memo's line breaking no place to break, and laying it out then
+// takes time that grows with the square of its length (minutes for a few megabytes). In such a run a
+// zero-width space every few characters is a place to break that shows nothing; ordinary text is
+// left as it is.
+constexpr char16_t BreakHint = 0x200B;
+constexpr qsizetype LongRun = 256;   // a run of more characters without a blank gets the hints
+constexpr qsizetype HintEvery = 8;  // a wrapped line ends at most this many characters early
+
+QString withBreakHints(const QString& text)
+{
+    if (text.size() <= LongRun)
+        return text;
+    QString out;
+    out.reserve(text.size() + text.size() / HintEvery);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        if (end - i > LongRun) {
+            for (qsizetype k = i; k < end; k += HintEvery) {
+                if (k > i)
+                    out += QChar(BreakHint);
+                out += QStringView(text).mid(k, std::min(HintEvery, end - k));
+            }
+        } else {
+            out += QStringView(text).mid(i, end - i);
+        }
+        i = end;
+        while (i < text.size() && text[i].isSpace())
+            out += text[i++];
+    }
+    return out;
 }
 
 }  // namespace
@@ -128,11 +166,19 @@ TFUpdate::TFUpdate(AppContext& ctx, QWidget* parent)
     // A row is selected by a click (also on the selected row) or by the arrow keys.
     connect(u.LBVersions, &QListWidget::currentRowChanged, this,
             [this](int) { ctx_.guarded([this] { LBVersionsClick(); }); });
-    connect(u.LBVersions, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem*) { ctx_.guarded([this] { LBVersionsClick(); }); });
-    connect(u.LBVersions, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem*) { ctx_.guarded([this] { BDownloadClick(); }); });
+    // The release that ends a double click reports a click too; it must not put the entry's
+    // description over the download's report (it may come during the download or after it).
+    connect(u.LBVersions, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
+        if (std::exchange(doubleClickRelease_, false))
+            return;
+        ctx_.guarded([this] { LBVersionsClick(); });
+    });
+    connect(u.LBVersions, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+        doubleClickRelease_ = true;
+        ctx_.guarded([this] { BDownloadClick(); });
+    });
     u.LBVersions->installEventFilter(this);
+    u.LBVersions->viewport()->installEventFilter(this);
 
     // A failure to create the folder is not reported: the first download then fails.
     store_.createFolder();
@@ -142,6 +188,7 @@ TFUpdate::TFUpdate(AppContext& ctx, QWidget* parent)
 TFUpdate::~TFUpdate()
 {
     ui_->LBVersions->removeEventFilter(this);
+    ui_->LBVersions->viewport()->removeEventFilter(this);
     http_->abort();
 }
 
@@ -153,7 +200,7 @@ void TFUpdate::addLine(const std::string& line)
     c.movePosition(QTextCursor::End);
     if (memoLineCount_ > 0)
         c.insertBlock();
-    c.insertText(toQString(line));
+    c.insertText(withBreakHints(toQString(line)));
     ++memoLineCount_;
 }
 
@@ -175,7 +222,7 @@ std::vector<std::string> TFUpdate::memoLines() const
     if (memoLineCount_ == 0)
         return out;
     for (QTextBlock b = ui_->MText->document()->begin(); b.isValid(); b = b.next())
-        out.push_back(fromQString(b.text()));
+        out.push_back(fromQString(b.text().remove(QChar(BreakHint))));
     return out;
 }
 
@@ -250,6 +297,9 @@ void TFUpdate::FormClose()
 
 bool TFUpdate::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new press starts a new click: a double click whose release went elsewhere is over.
+    if (watched == ui_->LBVersions->viewport() && event->type() == QEvent::MouseButtonPress)
+        doubleClickRelease_ = false;
     if (watched == ui_->LBVersions && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -316,6 +366,8 @@ void TFUpdate::FetchVersionList()
     addLine(kGettingData);
     if (!runGet().ok()) {
         addLine(kFetchFailed);
+        if (storeFault_ != StoreFault::None)
+            addLines(failureReport(HttpResult{}));
         return;
     }
     clearMemo();
@@ -405,13 +457,20 @@ void TFUpdate::LBVersionsClick()
 HttpResult TFUpdate::runGet()
 {
     httpDocName_ = DocumentName(httpUrl_);
-    const HttpRequest request{Utf8FromCp1252(httpUrl_), UserAgent, AcceptTypes, settings_.HttpCli1_Username, password_};
+    storeFault_ = StoreFault::None;
+    const std::string url = Utf8FromCp1252(httpUrl_);
+    // The list names other hosts too: only the list's own host gets the login.
+    const bool login = SendsCredentialsTo(url, Utf8FromCp1252(settings_.ReleaseListHost));
+    const HttpRequest request{url, UserAgent, AcceptTypes, login ? settings_.HttpCli1_Username : std::string(),
+                              login ? password_ : std::string()};
     HttpResult r = http_->get(request, *receiver_);
     // The received file replaces the stored one only now: a failed or aborted request, or an error
     // page, never destroys a good earlier file.
     if (r.ok()) {
-        if (store_.receiving() && !store_.commit())
+        if (store_.receiving() && !store_.commit()) {
             r.outcome = HttpResult::Outcome::Failed;
+            storeFault_ = StoreFault::NotWritten;
+        }
     } else {
         store_.discard();
     }
@@ -424,20 +483,47 @@ bool TFUpdate::HttpCli1DocBegin(const HttpDocument& doc)
     const DocumentBegin b = receipt_.begin(httpDocName_, doc.contentType);
     if (b.refused) {
         addLine(UnsafeNameText(b.storeName));
+        storeFault_ = StoreFault::UnsafeName;
         return false;
     }
     if (b.announce) {
         addLine(DocumentReceipt::DownloadingLine(receipt_.DownloadFileName));
         setCaption(DocumentReceipt::DownloadingCaption(receipt_.DownloadFileName));
     }
-    return store_.begin(b.storeName);
+    storeName_ = b.storeName;
+    if (!store_.begin(b.storeName)) {
+        storeFault_ = StoreFault::NotWritten;
+        return false;
+    }
+    return true;
 }
 
 bool TFUpdate::HttpCli1DocData(std::string_view block)
 {
     if (receipt_.data())
         setCaption(caption_ + "#");
-    return store_.write(block);
+    if (store_.write(block))
+        return true;
+    storeFault_ = StoreFault::NotWritten;
+    return false;
+}
+
+std::vector<std::string> TFUpdate::failureReport(const HttpResult& r) const
+{
+    switch (storeFault_) {
+    case StoreFault::UnsafeName:
+        return UnsafeNameReport(httpUrl_);
+    case StoreFault::NotWritten: {
+        // The document came (the status says success): what failed is storing it, and where.
+        const int error = store_.error();
+        const std::string reason = error != 0 ? Cp1252FromUtf8(std::generic_category().message(error)) : std::string();
+        const QString path = QDir::toNativeSeparators(QString::fromStdString(store_.pathText(storeName_)));
+        return WriteFailureReport(reason, fromQString(path), httpUrl_);
+    }
+    case StoreFault::None:
+        break;
+    }
+    return FailureReport(r.status, httpUrl_);
 }
 
 void TFUpdate::HttpCli1DocEnd()
@@ -462,7 +548,7 @@ void TFUpdate::BDownloadClick()
     addLine(ConnectingText);
     const HttpResult r = runGet();
     if (!r.ok()) {
-        addLines(FailureReport(r.status, httpUrl_));
+        addLines(failureReport(r));
         return;
     }
     addLine("");
@@ -516,7 +602,7 @@ void TFUpdate::DownloadRequiredTool()
     addLine("");
     const HttpResult r = runGet();
     if (!r.ok()) {
-        addLines(FailureReport(r.status, httpUrl_));
+        addLines(failureReport(r));
         return;
     }
     addLine(LocationLine(programFolderText()));

@@ -74,11 +74,16 @@ protected:
 
 private:
     class Receiver;
+    // Why the last GET failed although a document came.
+    enum class StoreFault { None, UnsafeName, NotWritten };
 
     bool busy() const;
     bool userNameStored() const { return !settings_.HttpCli1_Username.empty(); }
     int selectedRow() const;
     HttpResult runGet();
+    // The memo lines that report a failed GET: the HTTP failure, or what kept the document from
+    // being stored.
+    std::vector<std::string> failureReport(const HttpResult& r) const;
     void loadStoredSettings();
     void addLine(const std::string& line);
     void addLines(const std::vector<std::string>& lines);
@@ -99,9 +104,12 @@ private:
     std::string storedPassword_;  // as read from the credential store
     std::string httpUrl_;         // the HTTP client's URL (Windows-1252)
     std::string httpDocName_;     // the HTTP client's document name
+    std::string storeName_;       // the name in Downloads that the last document went to
+    StoreFault storeFault_ = StoreFault::None;
     std::vector<std::string> tabNames_;
     int rowCount_ = 0;
     int memoLineCount_ = 0;
+    bool doubleClickRelease_ = false;  // the next click of LBVersions is the release of a double click
     std::string caption_;
 };
 

@@ -14,6 +14,29 @@ std::string ReleaseListUrl(const std::string& host)
     return "http://" + host + "/files/RQ-Versions.txt";
 }
 
+bool SendsCredentialsTo(std::string_view url, std::string_view releaseListHost)
+{
+    auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    };
+    const std::string u = lower(url);
+    std::size_t start = 0;
+    if (u.rfind("http://", 0) == 0)
+        start = 7;
+    else if (u.rfind("https://", 0) == 0)
+        start = 8;
+    else
+        return false;
+    const std::size_t end = u.find_first_of("/?#\\", start);
+    const std::string authority = u.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    // A user part ("name@host") is never the list's host.
+    return !authority.empty() && authority.find('@') == std::string::npos && authority == lower(releaseListHost);
+}
+
 void UpdateSettings::load(const SettingsStore& s)
 {
     const char* S = UpdateSection;

@@ -2,6 +2,7 @@
 // A missing or malformed value keeps its default.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/SettingsStore.h"
 
@@ -36,5 +37,10 @@ inline constexpr const char* ReleaseListFileName = "RQ-Versions.txt";
 // Both can be set in the section ("ReleaseListHost", "ReleaseLookupHost": a mirror, a test server).
 std::string DefaultReleaseListHost();
 std::string ReleaseListUrl(const std::string& host);  // "http://" + host + "/files/RQ-Versions.txt"
+
+// The stored HTTP login goes only to the release list's own host: true when url is an http or https
+// URL whose host (with its port, as written) is releaseListHost, letters compared without case. The
+// list names further hosts; none of them may receive the user's name and password.
+bool SendsCredentialsTo(std::string_view url, std::string_view releaseListHost);
 
 }  // namespace rq

@@ -137,6 +137,57 @@ TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
               (Lines{"Connecting to host...", "Error 401", "Permission denied !", "URL: " + url("/files/secret.hex")}));
 }
 
+TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
+{
+    const QByteArray login = "Basic YWxpY2U6cMOkc3M=";
+    test::TinyHttpServer other;  // another port: another host for the client
+    ASSERT_TRUE(other.listen());
+    auto entry = [](const char* name, const QByteArray& fileUrl) {
+        return QByteArray("###\r\n") + name + "\r\n" + fileUrl + "\r\n\r\n\r\nFirmware\r\n";
+    };
+    server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(
+        200, "text/plain",
+        entry("Gyrobrain V1", server.url("/files/moved.hex")) + entry("Gyrobrain V2", server.url("/files/here.hex")) +
+            entry("Gyrobrain V3", other.url("/files/there.hex")),
+        login);
+    server.routes["/files/moved.hex"] = test::TinyHttpServer::answer(302, "text/html", "moved", login);
+    server.routes["/files/moved.hex"].location = other.url("/files/moved.hex");
+    server.routes["/files/here.hex"] = test::TinyHttpServer::answer(302, "text/html", "moved", login);
+    server.routes["/files/here.hex"].location = "/files/here2.hex";
+    server.routes["/files/here2.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "two");
+    other.routes["/files/moved.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "one");
+    other.routes["/files/there.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "three");
+    h.settings.setValue("Update", "HttpCli1.Username", "alice");
+    h.credentials.secrets["Update/HttpCli1.Password"] = "p\xC3\xA4ss";
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    ASSERT_EQ(u().LBVersions->count(), 3);
+    for (int row = 0; row < 3; ++row) {
+        u().LBVersions->setCurrentRow(row);
+        u().BDownload->click();
+    }
+    EXPECT_EQ(readDownload("moved.hex"), QByteArray("one"));
+    EXPECT_EQ(readDownload("here.hex"), QByteArray("two"));  // named by the URL that was asked for
+    EXPECT_EQ(readDownload("there.hex"), QByteArray("three"));
+
+    auto authorized = [](const QByteArray& head) { return head.toLower().contains("authorization:"); };
+    // The list's host: the list and the two first requests, each with the login; the redirect's
+    // second request on the same host without it.
+    ASSERT_EQ(server.heads.size(), 4);
+    EXPECT_TRUE(authorized(server.heads[0]));
+    EXPECT_TRUE(server.heads[1].startsWith("GET /files/moved.hex"));
+    EXPECT_TRUE(authorized(server.heads[1]));
+    EXPECT_TRUE(server.heads[2].startsWith("GET /files/here.hex"));
+    EXPECT_TRUE(authorized(server.heads[2]));
+    EXPECT_TRUE(server.heads[3].startsWith("GET /files/here2.hex"));
+    EXPECT_FALSE(authorized(server.heads[3])) << server.heads[3].toStdString();
+    // The other host never sees it, neither redirected to nor named by the list.
+    ASSERT_EQ(other.heads.size(), 2);
+    for (const QByteArray& head : other.heads)
+        EXPECT_FALSE(authorized(head)) << head.toStdString();
+}
+
 TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
 {
     server.routes["/files/RQ-Versions.txt"] =

@@ -18,6 +18,7 @@ public:
         QByteArray body;
         QByteArray authorization;  // not empty: this Authorization header is required, else 401
         bool hang = false;         // never answer
+        QByteArray location;       // not empty: sent as the Location header (a redirect)
     };
     static Route answer(int status, QByteArray contentType, QByteArray body, QByteArray authorization = {})
     {
@@ -75,7 +76,8 @@ private:
             respond(s, 401, "text/html", "<html>who are you</html>", "WWW-Authenticate: Basic realm=\"rq\"\r\n");
             return;
         }
-        respond(s, r.status, r.contentType, r.body);
+        respond(s, r.status, r.contentType, r.body,
+                r.location.isEmpty() ? QByteArray() : "Location: " + r.location + "\r\n");
     }
 
     static void respond(QTcpSocket* s, int status, const QByteArray& type, const QByteArray& body,

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 using namespace rq;
+namespace fs = std::filesystem;
 using rq::test::readAll;
 using rq::test::writeAll;
 
@@ -55,6 +56,28 @@ TEST_F(Atomic, AbandonOrDestructionLeavesTheOldFileAndNoTemporary)
     }
     EXPECT_EQ(readAll(dir / "a.txt"), "old");
     EXPECT_EQ(entries(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(Atomic, NamesUpToTheFileSystemsLimitCanBeReplaced)
+{
+    // The temporary name adds 14 characters; a target name near 255 must still get one.
+    const std::string umlaut = "\xC3\xA4";  // UTF-8 "ä", two bytes: the shortening must not cut it
+    std::string umlauts;
+    for (int i = 0; i < 120; ++i)
+        umlauts += umlaut;
+    for (const std::string& name : {std::string(242, 'n'), std::string(251, 'n') + ".hex", std::string(255, 'n'),
+                                    "x" + umlauts + ".hex"}) {
+        SCOPED_TRACE(name.size());
+        writeAll(dir / name, "old");
+        AtomicFile f;
+        ASSERT_TRUE(f.open(dir / name, ".part"));
+        EXPECT_TRUE(f.write("new"));
+        EXPECT_TRUE(f.close());  // closed without a flush: the commit flushes it itself
+        EXPECT_TRUE(f.commit());
+        EXPECT_EQ(readAll(dir / name), "new");
+        EXPECT_EQ(entries(), std::vector<std::string>{name});
+        fs::remove(dir / name);
+    }
 }
 
 TEST_F(Atomic, OneShotWriteCreatesAndReplaces)

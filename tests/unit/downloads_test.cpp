@@ -2,6 +2,7 @@
 // Downloads folder's store (temporary file, then one-step replace).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -205,6 +206,31 @@ TEST(UpdateSettings, HostsDefaultAndLookupFollowsTheListHost)
     EXPECT_EQ(s.WindowState, 0);
 }
 
+TEST(UpdateSettings, TheLoginGoesOnlyToTheListsHost)
+{
+    const struct {
+        const char* url;
+        const char* host;
+        bool sent;
+    } cases[] = {
+        {"http://rotorquadra.de/files/RQ-Versions.txt", "rotorquadra.de", true},
+        {"https://RotorQuadra.DE/files/a.hex", "rotorquadra.de", true},
+        {"http://127.0.0.1:8080/files/a.hex", "127.0.0.1:8080", true},
+        {"http://rotorquadra.de?x", "rotorquadra.de", true},
+        {"http://127.0.0.1:8081/files/a.hex", "127.0.0.1:8080", false},  // another port
+        {"http://127.0.0.1/files/a.hex", "127.0.0.1:8080", false},
+        {"http://dl.example/files/a.hex", "rotorquadra.de", false},
+        {"http://rotorquadra.de.evil.example/a.hex", "rotorquadra.de", false},
+        {"http://rotorquadra.de@evil.example/a.hex", "rotorquadra.de", false},
+        {"http://evil.example\\@rotorquadra.de/a.hex", "rotorquadra.de", false},
+        {"ftp://rotorquadra.de/a.hex", "rotorquadra.de", false},
+        {"rotorquadra.de/files/a.hex", "rotorquadra.de", false},
+        {"http:///files/a.hex", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendsCredentialsTo(c.url, c.host), c.sent) << c.url;
+}
+
 class DownloadStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -281,6 +307,30 @@ TEST_F(DownloadStoreTest, UnsafeNamesAreNeverTouched)
         EXPECT_FALSE(store.begin(name)) << name;
     }
     EXPECT_EQ(slurp(root / "outside.txt"), "secret");
+}
+
+TEST_F(DownloadStoreTest, NamesUpTo255CharactersAreStoredAndFailuresKeepTheirCause)
+{
+    DownloadStore store(folder().string());
+    ASSERT_TRUE(store.createFolder());
+    for (const std::size_t length : {242u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".hex";
+        ASSERT_TRUE(store.begin(name)) << length;
+        store.write("x");
+        store.end();
+        EXPECT_TRUE(store.commit()) << length;
+        EXPECT_TRUE(store.exists(name)) << length;
+    }
+    EXPECT_EQ(store.error(), 0);
+    // A folder of the name, and a Downloads folder that is gone.
+    fs::create_directories(folder() / "dir");
+    ASSERT_TRUE(store.begin("dir"));
+    store.end();
+    EXPECT_FALSE(store.commit());
+    EXPECT_EQ(store.error(), EISDIR);
+    fs::remove_all(folder());
+    EXPECT_FALSE(store.begin("a.hex"));
+    EXPECT_EQ(store.error(), ENOENT);
 }
 
 TEST_F(DownloadStoreTest, NonAsciiNamesAreStoredAsUtf8)

@@ -6,7 +6,15 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolButton>
+#include <cerrno>
+#include <system_error>
 
+#ifdef __linux__
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+#include "support/ClickThrough.h"
 #include "support/UpdateWindowFixture.h"
 #include "ui_FUpdate.h"
 
@@ -312,6 +320,49 @@ TEST_F(UpdateWindow, FailedDownloadReportsStatusAndKeepsTheEarlierFile)
     EXPECT_EQ(http().requests.size(), 4u);
 }
 
+TEST_F(UpdateWindow, ADoubleClickOnARowGivesExactlyTheReportOfTheDownloadButton)
+{
+    startWithStoredList("###\r\nGyrobrain V0.70\r\nhttp://dl.example/files/Gyrobrain_V0.70.hex\r\n\r\n\r\nFw\r\n");
+    const Lines entry = memo();
+    serve(kGyroUrl, {"firmware"});
+    ASSERT_EQ(test::clickUnderMouse(u().BDownload), u().BDownload);
+    const Lines buttonReport = memo();
+    ASSERT_EQ(buttonReport.front(), "Connecting to host...");
+
+    // The row as the mouse reaches it on the window.
+    QWidget* top = w().window();
+    const QPoint inTop = u().LBVersions->viewport()->mapTo(
+        top, u().LBVersions->visualItemRect(u().LBVersions->item(0)).center());
+    QWidget* hit = top->childAt(inTop);
+    ASSERT_EQ(hit, u().LBVersions->viewport());
+    const QPoint at = hit->mapFrom(top, inTop);
+    // A mouse's double click: press and release, then the second press (the double click) and its
+    // release, which comes during the download or after it.
+    for (const bool releaseDuringDownload : {false, true}) {
+        SCOPED_TRACE(releaseDuringDownload);
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(memo(), entry);
+        bool released = false;
+        http().duringRequest = [&](const HttpRequest&) {
+            if (releaseDuringDownload) {
+                QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at);
+                released = true;
+            }
+        };
+        const std::size_t before = http().requests.size();
+        QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+        if (!released)
+            QTest::mouseRelease(hit, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        http().duringRequest = nullptr;
+        EXPECT_EQ(http().requests.size(), before + 1);
+        EXPECT_EQ(memo(), buttonReport);
+    }
+    // The next single click shows the entry again.
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(memo(), entry);
+}
+
 TEST(UpdateWindowTool, RequiredToolStep)
 {
     const std::string head = "Connecting to host...|Downloading Gyrobrain_V0.70.hex...||File: Gyrobrain_V0.70.hex";
@@ -416,6 +467,63 @@ TEST(UpdateWindowTool, RequiredToolStep)
     }
 }
 
+TEST(UpdateWindowStore, ADownloadThatCannotBeStoredSaysWhyAndWhere)
+{
+    enum class Fault { FolderIsAFile, FolderHasTheName, DiskFull };
+    const struct {
+        const char* name;
+        Fault fault;
+        int error;
+    } cases[] = {
+        {"Downloads is a file", Fault::FolderIsAFile, ENOTDIR},
+        {"a folder of the file's name", Fault::FolderHasTheName, EISDIR},
+#ifdef __linux__
+        {"no room for the file", Fault::DiskFull, EFBIG},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::UpdateWindowFixture f;
+        f.create();
+        ASSERT_TRUE(QDir().mkpath(f.downloads()));
+        const std::string list = std::string("###\r\nGyrobrain V0.70\r\n") + kGyroUrl + "\r\n\r\n\r\nFw\r\n";
+        ASSERT_TRUE(f.writeDownload("RQ-Versions.txt", list.c_str()));
+        f.show();
+        FakeHttpClient::Response fw;
+        fw.blocks = {std::string(100000, 'f')};
+        f.http().responses[kGyroUrl] = fw;
+        if (c.fault == Fault::FolderIsAFile) {
+            ASSERT_TRUE(QDir(f.downloads()).removeRecursively());
+            QFile file(f.downloads());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else if (c.fault == Fault::FolderHasTheName) {
+            ASSERT_TRUE(QDir().mkpath(f.downloadPath(QStringLiteral("Gyrobrain_V0.70.hex"))));
+        }
+#ifdef __linux__
+        // A file size limit stands in for a full disk: the write fails after its first bytes.
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fault == Fault::DiskFull) {
+            rlimit small = saved;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+#endif
+        f.w().ui().BDownload->click();
+#ifdef __linux__
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+#endif
+        const std::string path =
+            QDir::toNativeSeparators(f.downloadPath(QStringLiteral("Gyrobrain_V0.70.hex"))).toStdString();
+        EXPECT_EQ(f.memo(), (Lines{"Connecting to host...", "Downloading Gyrobrain_V0.70.hex...",
+                                   "Error: the file could not be written (" +
+                                       std::generic_category().message(c.error) + ").",
+                                   "Path: " + path, std::string("URL: ") + kGyroUrl}));
+    }
+}
+
 TEST_F(UpdateWindow, NamesThatWouldLeaveTheDownloadsFolderAreRefused)
 {
     const std::string escaping = "http://dl.example/files/..\\..\\evil.exe";
@@ -427,7 +535,8 @@ TEST_F(UpdateWindow, NamesThatWouldLeaveTheDownloadsFolderAreRefused)
     serve("http://dl.example/x/..", {"payload"});
 
     u().BDownload->click();
-    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Unsafe file name refused: \"..\\..\\evil.exe\"", "Error 200",
+    EXPECT_EQ(memo(), (Lines{"Connecting to host...", "Unsafe file name refused: \"..\\..\\evil.exe\"",
+                             "The file was not stored: its name would leave the Downloads folder.",
                              "URL: " + escaping}));
 
     // A tool file name of ".." is neither looked up nor offered.
@@ -470,6 +579,7 @@ TEST_F(UpdateWindow, ClosingCancelsAPendingLookup)
 
 TEST_F(UpdateWindow, CredentialsComeFromSettingsAndTheCredentialStore)
 {
+    h.settings.setValue("Update", "ReleaseListHost", "dl.example");  // the sample's files lie on the list's host
     h.settings.setValue("Update", "HttpCli1.Username", "alice");
     h.credentials.secrets["Update/HttpCli1.Password"] = "s3cret";
     startWithStoredList();
@@ -494,8 +604,32 @@ TEST_F(UpdateWindow, CredentialsComeFromSettingsAndTheCredentialStore)
         EXPECT_EQ(line.find("s3cret"), std::string::npos);
 }
 
+TEST_F(UpdateWindow, TheLoginGoesOnlyToTheReleaseListsHost)
+{
+    h.settings.setValue("Update", "HttpCli1.Username", "alice");
+    h.credentials.secrets["Update/HttpCli1.Password"] = "s3cret";
+    const std::string own = "http://rotorquadra.de/files/Gyrobrain_V0.70.hex";
+    const std::string other = "http://elsewhere.example/files/Gyrobrain_V0.71.hex";
+    startWithStoredList(("###\r\nGyrobrain V0.70\r\n" + own + "\r\n\r\n\r\nFw\r\n###\r\nGyrobrain V0.71\r\n" + other +
+                         "\r\n\r\n\r\nFw\r\n")
+                            .c_str());
+    serve(own, {"firmware"});
+    serve(other, {"firmware"});
+    u().BDownload->click();
+    u().LBVersions->setCurrentRow(1);
+    u().BDownload->click();
+    ASSERT_EQ(http().requests.size(), 2u);
+    EXPECT_EQ(http().requests[0].url, own);
+    EXPECT_EQ(http().requests[0].userName, "alice");
+    EXPECT_EQ(http().requests[0].password, "s3cret");
+    EXPECT_EQ(http().requests[1].url, other);
+    EXPECT_EQ(http().requests[1].userName, "");
+    EXPECT_EQ(http().requests[1].password, "");
+}
+
 TEST_F(UpdateWindow, UnreachableCredentialStoreMeansNoPasswordAndNothingErased)
 {
+    h.settings.setValue("Update", "ReleaseListHost", "dl.example");
     h.settings.setValue("Update", "HttpCli1.Username", "alice");
     h.credentials.secrets["Update/HttpCli1.Password"] = "s3cret";
     h.credentials.reachable = false;

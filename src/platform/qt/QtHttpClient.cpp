@@ -18,28 +18,64 @@ QtHttpClient::~QtHttpClient()
         reply_->abort();
 }
 
+namespace {
+
+bool isWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
 HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
 {
     if (running_)
         return {HttpResult::Outcome::Busy, 0};
-    const QUrl url(QString::fromUtf8(request.url.data(), static_cast<qsizetype>(request.url.size())));
+    QUrl url(QString::fromUtf8(request.url.data(), static_cast<qsizetype>(request.url.size())));
     // The manager would also read file:, qrc: and data: URLs; a URL from a downloaded list must
     // never reach a local file.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!isWebUrl(url))
         return {HttpResult::Outcome::Failed, TransportFailureStatus};
     running_ = true;
+    // The credentials go with the first request only: a redirect is followed without them, to
+    // whatever host it names.
+    bool withCredentials = !request.userName.empty();
+    HttpResult result;
+    for (;;) {
+        QUrl redirect;
+        result = runOnce(url, request, withCredentials, receiver, redirect);
+        if (redirect.isEmpty())
+            break;
+        if (!isWebUrl(redirect)) {
+            result = {HttpResult::Outcome::Failed, TransportFailureStatus};
+            break;
+        }
+        url = redirect;
+        withCredentials = false;
+    }
+    running_ = false;
+    return result;
+}
 
+HttpResult QtHttpClient::runOnce(const QUrl& url, const HttpRequest& request, bool withCredentials,
+                                 HttpReceiver& receiver, QUrl& redirect)
+{
     QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::UserAgentHeader, QByteArray::fromStdString(request.userAgent));
     req.setRawHeader("Accept", QByteArray::fromStdString(request.accept));
     req.setTransferTimeout(TransferTimeoutMs);
-    if (!request.userName.empty()) {
+    if (withCredentials) {
         // Sent with the request itself (RFC 7617), not only after a challenge.
         const QByteArray pair = QByteArray::fromStdString(request.userName + ":" + request.password);
         req.setRawHeader("Authorization", "Basic " + pair.toBase64());
-        // The credentials never follow a redirect to another host.
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        // The manager would copy the header into a redirected request: the caller follows it instead.
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
 
     QNetworkReply* reply = manager_.get(req);
@@ -53,6 +89,8 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
         const QVariant v = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         return v.isValid() ? v.toInt() : 0;
     };
+    // A redirect that this call follows itself carries no document.
+    auto followed = [&] { return withCredentials && isRedirect(status) && reply->hasRawHeader("Location"); };
     // The body goes to the receiver only for a response below 400; an error page is dropped.
     auto beginDocument = [&] {
         begun = true;
@@ -65,7 +103,7 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         status = statusOf();
         const QByteArray block = reply->readAll();
-        if (refused || status <= 0 || status >= 400)
+        if (refused || status <= 0 || status >= 400 || followed())
             return;
         if (!begun) {
             beginDocument();
@@ -87,16 +125,20 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
 
     status = statusOf();
     const QNetworkReply::NetworkError error = reply->error();
+    const bool redirected = !refused && error == QNetworkReply::NoError && followed();
+    if (redirected)
+        redirect = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     // An empty body is a document all the same.
-    if (!begun && !refused && error == QNetworkReply::NoError && status > 0 && status < 400)
+    if (!redirected && !begun && !refused && error == QNetworkReply::NoError && status > 0 && status < 400)
         beginDocument();
     if (begun)
         receiver.docEnd();
     reply->disconnect();  // the handlers above refer to this call's locals
     reply_ = nullptr;
     reply->deleteLater();
-    running_ = false;
 
+    if (redirected)
+        return {HttpResult::Outcome::Ok, status};
     if (status >= 400)
         return {HttpResult::Outcome::Failed, status};
     if (refused)

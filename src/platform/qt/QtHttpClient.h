@@ -2,6 +2,7 @@
 #pragma once
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QUrl>
 
 #include "platform/EventPump.h"
 #include "platform/HttpClient.h"
@@ -25,6 +26,10 @@ public:
     bool busy() const override { return running_; }
 
 private:
+    // One GET; a redirect of a request with credentials is not followed but handed back in redirect.
+    HttpResult runOnce(const QUrl& url, const HttpRequest& request, bool withCredentials, HttpReceiver& receiver,
+                       QUrl& redirect);
+
     EventPump& pump_;
     QNetworkAccessManager manager_;
     QPointer<QNetworkReply> reply_;

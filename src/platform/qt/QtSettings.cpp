@@ -1,7 +1,11 @@
 #include "platform/qt/QtSettings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+
+#include "platform/Cp1252.h"
+#include "platform/qt/QtDialogs.h"
 
 namespace rq {
 
@@ -54,6 +58,20 @@ void QtSettings::remove(const std::string& section, const std::string& key)
 void QtSettings::sync()
 {
     settings_->sync();
+    if (reported_ || settings_->status() != QSettings::AccessError)
+        return;
+    reported_ = true;
+    const std::string where = QDir::toNativeSeparators(settings_->fileName()).toStdString();
+    if (report_) {
+        report_(where);
+        return;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QtDialogs().messageBox("FEHLER",
+                           "Die Einstellungen konnten nicht gespeichert werden:\n" + Cp1252FromUtf8(where) +
+                               "\n\nThe settings could not be saved (disk full or file read-only?).",
+                           MsgIcon::Error, MsgButtons::Ok);
 }
 
 }  // namespace rq
