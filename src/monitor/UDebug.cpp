@@ -949,6 +949,7 @@ void TFDebug::PlcSetUp()
     u.RxD->setGeometry(designRxD_);
     u.RxD->setTitle(QStringLiteral("RxD"));
     u.LRxDaten->setGeometry(designRxIndicator_);
+    u.GB_DBAnalogOut->raise(); // shown, it lies over the value group
 
     // The decorative clock shows the PC's time.
     clockTick_ = new QTimer(this);
