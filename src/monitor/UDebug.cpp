@@ -946,6 +946,18 @@ void TFDebug::PlcSetUp()
     u.Label15->setText(QStringLiteral("Debugdaten:"));
     u.GroupBox3->setGeometry(designValues_);
     u.Panel4->hide();
+    // The labels "0:" to "3:" in the colours of their channels' points, on black as the value panel.
+    QLabel* rows[] = {u.Label6, u.Label7, u.Label8, u.Label9};
+    QLabel* values[] = {u.LWert1, u.LWert2, u.LWert3, u.LWert4};
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SetTextColour(rows[k], ToColor(ScopeData::PlcAnalogColors[k]));
+        for (QLabel* l : {rows[k], values[k]}) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, Qt::black);
+            l->setPalette(pal);
+            l->setAutoFillBackground(true);
+        }
+    }
     u.RxD->setGeometry(designRxD_);
     u.RxD->setTitle(QStringLiteral("RxD"));
     u.LRxDaten->setGeometry(designRxIndicator_);
