@@ -49,6 +49,8 @@ constexpr const char* MonitorReplyLetters = "GV0123ADI";
 // The group RxD after the set-up: a narrow box with the receive indicator only.
 constexpr int RxDWidth = 28;
 constexpr int RxDHeight = 45;
+// The PLC identity's value group: four rows of "0:" to "3:".
+constexpr int PlcValueGroupHeight = 92;
 
 // The value labels: right-aligned in a field this wide, whose right edge is this far inside Panel4.
 constexpr int ValueFieldWidth = 95;
@@ -129,7 +131,6 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     designParams_ = ui_->GroupBox6->geometry();
     designPages_ = ui_->PageControl1->geometry();
     designValues_ = ui_->GroupBox3->geometry();
-    designRxD_ = ui_->RxD->geometry();
     designRxIndicator_ = ui_->LRxDaten->geometry();
     clock = CurrentPcTime;
 
@@ -944,7 +945,13 @@ void TFDebug::PlcSetUp()
         u.PageControl1->setTabVisible(u.PageControl1->indexOf(page), true);
     u.PageControl1->setCurrentWidget(u.TabSheet5);
     u.Label15->setText(QStringLiteral("Debugdaten:"));
-    u.GroupBox3->setGeometry(designValues_);
+    // The value group keeps the height of its four rows; below it the group RxD with the receive
+    // indicator and the address (at its layout place it would lie under the display mirror).
+    u.GroupBox3->setGeometry(designValues_.x(), designValues_.y(), designValues_.width(), PlcValueGroupHeight);
+    u.RxD->setGeometry(designValues_.x(), u.GroupBox3->geometry().bottom() + 3, designValues_.width(),
+                       u.Panel1->height() - u.GroupBox3->geometry().bottom() - 5);
+    u.RxD->setTitle(QStringLiteral("RxD"));
+    u.LRxDaten->setGeometry(designRxIndicator_);
     u.Panel4->hide();
     // The labels "0:" to "3:" in the colours of their channels' points, on black as the value panel.
     QLabel* rows[] = {u.Label6, u.Label7, u.Label8, u.Label9};
@@ -958,9 +965,7 @@ void TFDebug::PlcSetUp()
             l->setAutoFillBackground(true);
         }
     }
-    u.RxD->setGeometry(designRxD_);
-    u.RxD->setTitle(QStringLiteral("RxD"));
-    u.LRxDaten->setGeometry(designRxIndicator_);
+    u.GB_DBAnalogOut->setAutoFillBackground(true);
     u.GB_DBAnalogOut->raise(); // shown, it lies over the value group
 
     // The decorative clock shows the PC's time.

@@ -204,7 +204,7 @@ private:
     QRect designScope_, designParams_, designPages_;
     int designWidth_ = 0;
     // Layout geometry of the controls that the multicopter set-up moves and the PLC identity keeps.
-    QRect designValues_, designRxD_, designRxIndicator_;
+    QRect designValues_, designRxIndicator_;
     DebugAnalogInputs analogInputs_;
     std::array<QToolButton*, 4> temperatureButtons_{};
     QTimer* clockTick_ = nullptr;

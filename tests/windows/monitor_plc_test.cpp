@@ -98,8 +98,13 @@ TEST_F(PlcMonitor, ShowsTheVoltrinosControlsAndTexts)
     EXPECT_EQ(m().displayLine(0).text(), "--=== Voltrino ===--");
     ASSERT_TRUE(m().isVisible());
     ASSERT_TRUE(u().Panel1->isVisible());
-    for (QWidget* w : std::initializer_list<QWidget*>{u().GroupBox1, u().TabInput, u().SEAdresse, u().BitBtn1, u().BTempWert1, u().BTempWert4, u().LWert1})
+    // Shown and not covered by another control.
+    for (QWidget* w : std::initializer_list<QWidget*>{u().TabInput, u().SEAdresse, u().BitBtn1, u().BTempWert1,
+                                                      u().BTempWert4, u().LWert1, u().RxSwitch16, u().RBDigital,
+                                                      u().LRxDaten}) {
         EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(test::reachesUnderMouse(w)) << w->objectName().toStdString();
+    }
     EXPECT_FALSE(u().SEAnzahlSPS->isHidden());
     EXPECT_FALSE(u().GB_DBAnalogOut->isVisible());
     EXPECT_FALSE(u().Panel4->isVisible());
