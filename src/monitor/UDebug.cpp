@@ -51,6 +51,9 @@ constexpr int RxDWidth = 28;
 constexpr int RxDHeight = 45;
 // The PLC identity's value group: four rows of "0:" to "3:".
 constexpr int PlcValueGroupHeight = 92;
+// The PLC identity's scope group grows by this much to hold its radio buttons.
+constexpr int PlcScopeWider = 24;
+constexpr int PlcScopeHigher = 20;
 
 // The value labels: right-aligned in a field this wide, whose right edge is this far inside Panel4.
 constexpr int ValueFieldWidth = 95;
@@ -965,6 +968,12 @@ void TFDebug::PlcSetUp()
             l->setAutoFillBackground(true);
         }
     }
+    // The scope group also shows "Digital-Ein" and "Analog-Ein": wider and higher, at the cost of the
+    // parameter group's width and the page control's height.
+    designScope_.adjust(0, 0, PlcScopeWider, PlcScopeHigher);
+    designParams_.adjust(PlcScopeWider, 0, 0, PlcScopeHigher);
+    designPages_.adjust(0, PlcScopeHigher, 0, 0);
+    anchorRightColumn();
     u.GB_DBAnalogOut->setAutoFillBackground(true);
     u.GB_DBAnalogOut->raise(); // shown, it lies over the value group
 
