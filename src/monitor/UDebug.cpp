@@ -672,7 +672,7 @@ void TFDebug::ReceiveDebugData(const std::uint8_t* payload)
 void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
 {
     if (poll_.DeviceMode == DeviceModePlc) {
-        // Read before the handler overwrites the stored copy, which may be the payload itself.
+        // The switches show the bytes of the page that TabInput shows.
         const auto on = SwitchStates(payload, static_cast<std::size_t>(std::max(0, ui_->TabInput->currentIndex())));
         for (std::size_t i = 0; i < InputSwitches.size(); ++i)
             InputSwitches[i]->setChecked(on[i]);

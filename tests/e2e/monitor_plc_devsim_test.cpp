@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
