@@ -66,6 +66,17 @@ std::optional<PageSwitchResult> TabInputChange(int newTab, bool stepStopDown)
     return result;
 }
 
+std::array<bool, SwitchCount> SwitchStates(std::span<const std::uint8_t> payload, std::size_t page)
+{
+    std::array<bool, SwitchCount> on{};
+    const std::size_t first = 2 * page + 1;
+    for (std::size_t n = 0; n < SwitchCount; ++n) {
+        const std::size_t at = first + n / 8;
+        on[n] = at < payload.size() && ((payload[at] >> (n % 8)) & 1u) != 0;
+    }
+    return on;
+}
+
 bool SignalinScopeanzeigen1Click(ScopeData& scope, int selectedTab, std::uint32_t& scopePage)
 {
     if (!scope.ChartReady || selectedTab < 0 || static_cast<std::size_t>(selectedTab) >= InputPageCount)

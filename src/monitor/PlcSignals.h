@@ -49,6 +49,13 @@ std::optional<PageSwitchResult> TabInputChange(int newTab, bool stepStopDown);
 // when the traces changed and the series list must be re-attached.
 bool SignalinScopeanzeigen1Click(ScopeData& scope, int selectedTab, std::uint32_t& scopePage);
 
+// The switches' on/off states from a debug record: switch n = 8 s + p shows bit p of payload byte
+// 2 x page + 1 + s, the bytes that the page's digital traces plot. Bytes beyond the payload read as 0.
+std::array<bool, SwitchCount> SwitchStates(std::span<const std::uint8_t> payload, std::size_t page);
+
+// The number of analog channels in the PLC identity's debug record (the monitor's ChannelCount there).
+inline constexpr std::uint32_t PlcChannelCount = 4;
+
 // One entry of the main window's table of communication channels.
 struct LinkChannelRecord {
     std::uint8_t analogValid = 0;

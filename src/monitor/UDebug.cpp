@@ -1,6 +1,12 @@
 #include "monitor/UDebug.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QLCDNumber>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QTabBar>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,7 +25,9 @@
 #include "main/UMain.h"
 #include "monitor/ChartCsv.h"
 #include "monitor/DisplayMirror.h"
+#include "monitor/PlcSignals.h"
 #include "monitor/ULink.h"
+#include "monitor/UTime.h"
 #include "params/URQ_Config.h"
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ArrowKeyButton.h"
@@ -41,6 +49,11 @@ constexpr const char* MonitorReplyLetters = "GV0123ADI";
 // The group RxD after the set-up: a narrow box with the receive indicator only.
 constexpr int RxDWidth = 28;
 constexpr int RxDHeight = 45;
+// The PLC identity's value group: four rows of "0:" to "3:".
+constexpr int PlcValueGroupHeight = 92;
+// The PLC identity's scope group grows by this much to hold its radio buttons.
+constexpr int PlcScopeWider = 24;
+constexpr int PlcScopeHigher = 20;
 
 // The value labels: right-aligned in a field this wide, whose right edge is this far inside Panel4.
 constexpr int ValueFieldWidth = 95;
@@ -68,6 +81,36 @@ std::span<const std::uint8_t> Payload(const std::uint8_t* payload)
     return {payload, FramePayloadSize};
 }
 
+// The PC's present time, read as numbers (not through a time format). Qt counts Monday 1 .. Sunday 7.
+PcTime CurrentPcTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime t = now.time();
+    return PcTime{now.date().dayOfWeek() % 7 + 1, t.hour(), t.minute(), t.second()};
+}
+
+// The monitor's image list: 0/1 the analog pictures (off, on), 2/3 the digital ones.
+QIcon SwitchGlyphs(bool digital)
+{
+    auto picture = [digital](QColor fill) {
+        QPixmap pix(12, 12);
+        pix.fill(Qt::transparent);
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::black);
+        p.setBrush(fill);
+        if (digital)
+            p.drawEllipse(1, 1, 10, 10);
+        else
+            p.drawRect(1, 1, 10, 10);
+        return pix;
+    };
+    QIcon icon;
+    icon.addPixmap(picture(digital ? QColor(0, 80, 0) : QColor(0, 0, 96)), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(picture(digital ? QColor(0, 255, 0) : QColor(80, 160, 255)), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
 // Spin edits whose value changes only by their arrows (the "typing disabled" ones).
 void DisableTyping(QSpinBox* box)
 {
@@ -90,6 +133,9 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     designScope_ = ui_->GroupBox2->geometry();
     designParams_ = ui_->GroupBox6->geometry();
     designPages_ = ui_->PageControl1->geometry();
+    designValues_ = ui_->GroupBox3->geometry();
+    designRxIndicator_ = ui_->LRxDaten->geometry();
+    clock = CurrentPcTime;
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(PollTickIntervalMs);
@@ -134,6 +180,7 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     connect(u.ChartListBox1, &ChartListBox::exited, this, guard([this] { ChartListBox1Exit(); }));
     connect(u.BExportCSV, &QPushButton::clicked, this, guard([this] { BExportCSVClick(); }));
     connect(u.BLoadCSV, &QPushButton::clicked, this, guard([this] { BLoadCSVClick(); }));
+    ConnectPlcControls();
 
     RegisterReplyHandlers();
 }
@@ -203,6 +250,8 @@ void TFDebug::ConstructionSetUp()
     u.GroupBox4->show();
     u.GroupBox6->show();
     ctx_.applicationTitle = poll_.DeviceMode == DeviceModePlc ? PlcApplicationTitle : ApplicationTitle;
+    if (poll_.DeviceMode == DeviceModePlc)
+        PlcSetUp();
 }
 
 void TFDebug::RegisterReplyHandlers()
@@ -216,7 +265,7 @@ void TFDebug::RegisterReplyHandlers()
     reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
         // The reader clears NoDataTicks after this (OnLinkAlive).
         if (scope_.ScopeRunning)
-            ScopeTick(p);
+            ScopeTick(p); // the digital traces plot the bytes of ScopePage
         ReceiveDebugData(p);
     });
     reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) { ReceiveChannelName(index, p); });
@@ -379,7 +428,16 @@ void TFDebug::FirstPaintSetup()
     const QFont valueFont = u.Label6->font();
     const int rowHeight = QFontMetrics(valueFont).height();
     const int valueLeft = u.Panel4->width() - ValueFieldInset - ValueFieldWidth;
-    const std::size_t channels = std::min<std::size_t>(scope_.ChannelCount, LabelledChannels);
+    // The PLC identity shows its channels in the layout's labels "0:" to "3:" instead.
+    const bool plc = poll_.DeviceMode == DeviceModePlc;
+    if (plc) {
+        QLabel* layoutValues[] = {u.LWert1, u.LWert2, u.LWert3, u.LWert4};
+        for (std::size_t k = 0; k < std::size(layoutValues) && k < scope_.ChannelCount; ++k) {
+            ValueLabels[k] = layoutValues[k];
+            SetTextColour(layoutValues[k], ToColor(scope_.LabelColour(static_cast<unsigned>(k))));
+        }
+    }
+    const std::size_t channels = plc ? 0 : std::min<std::size_t>(scope_.ChannelCount, LabelledChannels);
     for (std::size_t k = 0; k < channels; ++k) {
         const int top = u.Label6->y() + static_cast<int>(k) * rowHeight + LabelTopOffset;
         auto* value = new QLabel(QStringLiteral("??"), u.Panel4);
@@ -402,11 +460,15 @@ void TFDebug::FirstPaintSetup()
     }
 
     // The PLC identity's input pages.
-    while (u.TabInput->count() > 0)
-        u.TabInput->removeTab(0);
-    u.TabInput->addTab(QStringLiteral("Debug"));
-    u.TabInput->addTab(QStringLiteral("OnBoard"));
-    u.TabInput->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(u.TabInput);
+        while (u.TabInput->count() > 0)
+            u.TabInput->removeTab(0);
+        for (std::size_t page = 0; page < OfferedPageCount; ++page)
+            u.TabInput->addTab(toQString(InputPages()[page].name));
+        u.TabInput->setCurrentIndex(0);
+    }
+    showInputPage(0);
 
     u.ChartListBox1->setChart(&scope_.chart());
     if (ctx_.FMain) {
@@ -551,6 +613,15 @@ bool TFDebug::eventFilter(QObject* watched, QEvent* e)
         placeFullScreenButton();
     if (valuePageClick(watched, e))
         return true;
+    const QEvent::Type t = e->type();
+    const bool mouseButton =
+        t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+    if (mouseButton && std::find(InputSwitches.begin(), InputSwitches.end(), watched) != InputSwitches.end())
+        return true; // the indicators follow the device, not the mouse
+    if (t == QEvent::MouseButtonRelease)
+        for (int n = 1; n <= DebugInputCount; ++n)
+            if (watched == debugInput(n) || watched->parent() == debugInput(n))
+                ctx_.guarded([this, n] { DB_WertChange(n); }); // OnClick of the input
     // The display keys act on mouse down and mouse up, like the device's keys; a double click's
     // second press counts as a press.
     const QEvent::Type type = e->type();
@@ -595,7 +666,18 @@ void TFDebug::ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload)
 
 void TFDebug::ReceiveDebugData(const std::uint8_t* payload)
 {
-    const DebugDataResult result = replies_.ReceiveDebugData(Payload(payload), ValuePage);
+    ReceiveDebugRecord(Payload(payload));
+}
+
+void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
+{
+    if (poll_.DeviceMode == DeviceModePlc) {
+        // The switches show the bytes of the page that TabInput shows.
+        const auto on = SwitchStates(payload, static_cast<std::size_t>(std::max(0, ui_->TabInput->currentIndex())));
+        for (std::size_t i = 0; i < InputSwitches.size(); ++i)
+            InputSwitches[i]->setChecked(on[i]);
+    }
+    const DebugDataResult result = replies_.ReceiveDebugData(payload, ValuePage);
     applyProgramStatus(result.status);
     for (const ValueLabelText& label : result.labels)
         if (label.label < ValueLabels.size() && ValueLabels[label.label])
@@ -697,12 +779,12 @@ void TFDebug::SEAnzahlPunkteChange()
 
 void TFDebug::ScopeTick(const std::uint8_t* payload)
 {
-    showScopeMessages(scope_.ScopeTick(Payload(payload)));
+    showScopeMessages(scope_.ScopeTick(Payload(payload), ScopePage));
 }
 
 void TFDebug::AddScopeSample(unsigned k, std::int16_t value)
 {
-    if (const auto box = scope_.AddScopeSample(k, static_cast<std::uint16_t>(value)))
+    if (const auto box = scope_.AddScopeSample(k, static_cast<std::uint16_t>(value), temperatureShown(k)))
         showScopeMessages({*box});
 }
 
@@ -751,6 +833,8 @@ void TFDebug::ChartListBox1Exit()
 
 void TFDebug::GroupBox3Click()
 {
+    if (scope_.ChannelCount <= ValueLabelCount)
+        return; // all channels fit on the first page
     ValuePage = ValuePage == 0 ? 1 : 0;
     ChartListBox1Exit();
 }
@@ -781,6 +865,264 @@ bool TFDebug::valuePageClick(QObject* watched, QEvent* e)
     default:
         return false;
     }
+}
+
+// ---- the PLC identity: set-up ----
+
+void TFDebug::ConnectPlcControls()
+{
+    Ui::FDebug& u = *ui_;
+    InputSwitches = {u.RxSwitch1,  u.RxSwitch2,  u.RxSwitch3,  u.RxSwitch4,  u.RxSwitch5,  u.RxSwitch6,
+                     u.RxSwitch7,  u.RxSwitch8,  u.RxSwitch9,  u.RxSwitch10, u.RxSwitch11, u.RxSwitch12,
+                     u.RxSwitch13, u.RxSwitch14, u.RxSwitch15, u.RxSwitch16};
+    temperatureButtons_ = {u.BTempWert1, u.BTempWert2, u.BTempWert3, u.BTempWert4};
+    auto guard = [this](auto handler) { return [this, handler](auto&&...) { ctx_.guarded(handler); }; };
+
+    connect(u.BStepRun, &QToolButton::clicked, this, guard([this] { BStepRunClick(); }));
+    connect(u.BStepStop, &QToolButton::clicked, this, guard([this] { BStepStopClick(); }));
+    connect(u.BStepOver, &QToolButton::clicked, this, guard([this] { BStepOverClick(); }));
+    connect(u.BReset, &QToolButton::clicked, this, guard([this] { BResetClick(); }));
+    connect(u.BUhrStellen, &QPushButton::clicked, this, guard([this] { BUhrStellenClick(); }));
+    connect(u.BitBtn1, &QPushButton::clicked, this, guard([this] { BitBtn1Click(); }));
+    // The layout binds the step count's change to the chart width's handler, which reads only its own box.
+    connect(u.SEAnzahlSteps, qOverload<int>(&QSpinBox::valueChanged), this, guard([this] { SEAnzahlPunkteChange(); }));
+    for (int n = 1; n <= DebugInputCount; ++n) {
+        QSpinBox* box = debugInput(n);
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this, guard([this, n] { DB_WertChange(n); }));
+        box->installEventFilter(this);
+        if (auto* edit = box->findChild<QLineEdit*>())
+            edit->installEventFilter(this);
+        QToolButton* dots[] = {u.SpeedButton5, u.SpeedButton6, u.SpeedButton7, u.SpeedButton8};
+        connect(dots[n - 1], &QToolButton::clicked, this, guard([this, n] { SpeedButtonClick(n); }));
+    }
+    connect(u.TrackBar1, &QSlider::valueChanged, this,
+            [this](int position) { ctx_.guarded([this, position] { TrackBar1Change(position); }); });
+    connect(u.TabInput, &QTabBar::currentChanged, this,
+            [this](int tab) { ctx_.guarded([this, tab] { TabInputChange(tab); }); });
+
+    // One group in which at most one toggle is down and all may be up.
+    for (QToolButton* t : temperatureButtons_) {
+        t->setCheckable(true);
+        t->setToolTip(QStringLiteral("als Temperatur darstellen"));
+        connect(t, &QToolButton::toggled, this, [this, t](bool down) {
+            if (!down)
+                return;
+            for (QToolButton* other : temperatureButtons_)
+                if (other != t)
+                    other->setChecked(false);
+        });
+    }
+
+    PopupMenu1 = new QMenu(this);
+    QAction* toScope = PopupMenu1->addAction(QString::fromUtf8("Diese Signal in Scope anzeigen..."));
+    toScope->setObjectName(QStringLiteral("SignalinScopeanzeigen1"));
+    connect(toScope, &QAction::triggered, this, guard([this] { SignalinScopeanzeigen1Click(); }));
+    std::vector<QWidget*> withPopup(InputSwitches.begin(), InputSwitches.end());
+    withPopup.push_back(u.TabInput);
+    for (QWidget* w : withPopup) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { PopupMenu1->popup(w->mapToGlobal(at)); });
+    }
+    // The indicators show the device's signals; a click does not switch them.
+    for (QToolButton* sw : InputSwitches)
+        sw->installEventFilter(this);
+}
+
+void TFDebug::PlcSetUp()
+{
+    // What the multicopter set-up hid and moved, the Voltrino needs: the signal group with its pages,
+    // the address and bus size, the "Steps" and "Uhrzeit" tabs, the value labels "0:" to "3:" with
+    // their temperature toggles and the channel viewer. GB_DBAnalogOut stays hidden: no request sends
+    // its values, and shown it would lie over the value group.
+    Ui::FDebug& u = *ui_;
+    poll_.ChannelCount = PlcChannelCount;
+    scope_.ChannelCount = PlcChannelCount;
+    for (QWidget* w : std::initializer_list<QWidget*>{u.RBAnalog, u.RBDigital, u.GroupBox1, u.TabInput, u.SEAdresse,
+                                                      u.Label14, u.BitBtn1, u.SEAnzahlSPS, u.Label18, u.Label17,
+                                                      u.Label6, u.Label7, u.Label8, u.Label9})
+        w->show();
+    for (QWidget* t : {u.BTempWert1, u.BTempWert2, u.BTempWert3, u.BTempWert4})
+        t->show();
+    for (QWidget* page : {u.TabSheet5, u.TabSheet2})
+        u.PageControl1->setTabVisible(u.PageControl1->indexOf(page), true);
+    u.PageControl1->setCurrentWidget(u.TabSheet5);
+    u.Label15->setText(QStringLiteral("Debugdaten:"));
+    // The value group keeps the height of its four rows; below it the group RxD with the receive
+    // indicator and the address (at its layout place it would lie under the display mirror).
+    u.GroupBox3->setGeometry(designValues_.x(), designValues_.y(), designValues_.width(), PlcValueGroupHeight);
+    u.RxD->setGeometry(designValues_.x(), u.GroupBox3->geometry().bottom() + 3, designValues_.width(),
+                       u.Panel1->height() - u.GroupBox3->geometry().bottom() - 5);
+    u.RxD->setTitle(QStringLiteral("RxD"));
+    u.LRxDaten->setGeometry(designRxIndicator_);
+    u.Panel4->hide();
+    // The labels "0:" to "3:" in the colours of their channels' points, on black as the value panel.
+    QLabel* rows[] = {u.Label6, u.Label7, u.Label8, u.Label9};
+    QLabel* values[] = {u.LWert1, u.LWert2, u.LWert3, u.LWert4};
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SetTextColour(rows[k], ToColor(ScopeData::PlcAnalogColors[k]));
+        for (QLabel* l : {rows[k], values[k]}) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, Qt::black);
+            l->setPalette(pal);
+            l->setAutoFillBackground(true);
+        }
+    }
+    // The scope group also shows "Digital-Ein" and "Analog-Ein": wider and higher, at the cost of the
+    // parameter group's width and the page control's height.
+    designScope_.adjust(0, 0, PlcScopeWider, PlcScopeHigher);
+    designParams_.adjust(PlcScopeWider, 0, 0, PlcScopeHigher);
+    designPages_.adjust(0, PlcScopeHigher, 0, 0);
+    anchorRightColumn();
+    u.GB_DBAnalogOut->setAutoFillBackground(true);
+    u.GB_DBAnalogOut->raise(); // shown, it lies over the value group
+
+    // The decorative clock shows the PC's time.
+    clockTick_ = new QTimer(this);
+    clockTick_->setInterval(1000);
+    auto showClock = [this] {
+        const PcTime t = clock ? clock() : PcTime{};
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+        ui_->Clock1->display(QString::fromLatin1(text));
+    };
+    connect(clockTick_, &QTimer::timeout, this, showClock);
+    showClock();
+    clockTick_->start();
+}
+
+QSpinBox* TFDebug::debugInput(int n) const
+{
+    QSpinBox* boxes[] = {ui_->DB_Wert1, ui_->DB_Wert2, ui_->DB_Wert3, ui_->DB_Wert4};
+    return boxes[std::clamp(n, 1, DebugInputCount) - 1];
+}
+
+bool TFDebug::temperatureShown(unsigned k) const
+{
+    return poll_.DeviceMode == DeviceModePlc && temperatureButtons_[k % temperatureButtons_.size()] &&
+           temperatureButtons_[k % temperatureButtons_.size()]->isChecked();
+}
+
+// ---- the PLC identity: program, reset and clock ----
+
+void TFDebug::BStepRunClick()
+{
+    send(rq::BStepRunClick(static_cast<std::uint8_t>(ui_->SEAdresse->value())));
+}
+
+void TFDebug::BStepStopClick()
+{
+    send(rq::BStepStopClick(static_cast<std::uint8_t>(ui_->SEAdresse->value())));
+}
+
+void TFDebug::BStepOverClick()
+{
+    send(rq::BStepOverClick(static_cast<std::uint8_t>(ui_->SEAdresse->value()), ui_->SEAnzahlSteps->value()));
+}
+
+void TFDebug::BResetClick()
+{
+    // The main window sends the 'R' and clears the terminal; the monitor shows the reset under way.
+    if (ctx_.FMain)
+        ctx_.FMain->BResetClick();
+    const PlcResetResult reset = rq::BResetClick(poll_);
+    applyProgramStatus(ProgramStatusView{reset.statusText, reset.pressed, false});
+}
+
+void TFDebug::BUhrStellenClick()
+{
+    send(rq::BUhrStellenClick(clock ? clock() : CurrentPcTime()));
+}
+
+// ---- the PLC identity: debug analog inputs and the value dialog ----
+
+void TFDebug::DB_WertChange(int n)
+{
+    if (!analogInputs_.DB_WertChange(n, debugInput(n)->value()))
+        return;
+    Ui::FDebug& u = *ui_;
+    {
+        const QSignalBlocker quiet(u.TrackBar1);
+        u.TrackBar1->setValue(analogInputs_.TrackBarPosition);
+    }
+    u.TrackBar1->setProperty("Tag", analogInputs_.TrackBarTag);
+    QLabel* texts[] = {u.LSWert1, u.LSWert2, u.LSWert3, u.LSWert4};
+    texts[n - 1]->setText(toQString(analogInputs_.LSWert[static_cast<std::size_t>(n - 1)]));
+}
+
+void TFDebug::TrackBar1Change(int position)
+{
+    const int n = analogInputs_.TrackBar1Change(position);
+    if (n == 0)
+        return;
+    // Setting the spin edit runs its change handler, which ties the track bar to it again.
+    debugInput(n)->setValue(analogInputs_.DB_Wert[static_cast<std::size_t>(n - 1)]);
+}
+
+void TFDebug::SpeedButtonClick(int n)
+{
+    TFTime* dialog = ctx_.FTime;
+    if (!dialog)
+        return;
+    Ui::FDebug& u = *ui_;
+    QSpinBox* box = debugInput(n);
+    dialog->move(x() + u.Panel1->x() + u.GB_DBAnalogOut->x() + box->x(),
+                 y() + u.Panel1->y() + u.GB_DBAnalogOut->y() + box->y());
+    dialog->ValueDialogValue = static_cast<std::uint16_t>(box->value());
+    dialog->ShowModal();
+    if (analogInputs_.ApplyDialogValue(n, dialog->ValueDialogValue))
+        box->setValue(analogInputs_.DB_Wert[static_cast<std::size_t>(n - 1)]);
+}
+
+// ---- the PLC identity: signal pages ----
+
+void TFDebug::showInputPage(int page)
+{
+    const auto result = rq::TabInputChange(page, false);
+    if (!result)
+        return;
+    static const QIcon analog = SwitchGlyphs(false);
+    static const QIcon digital = SwitchGlyphs(true);
+    for (std::size_t i = 0; i < InputSwitches.size(); ++i) {
+        QToolButton* sw = InputSwitches[i];
+        const SwitchView& view = result->switches[i];
+        sw->setIcon(view.digitalGlyphs ? digital : analog);
+        sw->setProperty("DigitalGlyphs", view.digitalGlyphs);
+        if (view.caption)
+            sw->setText(toQString(*view.caption));
+        sw->setVisible(view.visible);
+        sw->repaint();
+    }
+}
+
+void TFDebug::TabInputChange(int newTab)
+{
+    const auto result = rq::TabInputChange(newTab, ui_->BStepStop->isChecked());
+    if (!result)
+        return;
+    showInputPage(newTab);
+    ctx_.pump->processMessages();
+    // While the program stands, the displays show the stored record on the new page.
+    if (result->redisplayDebugRecord) {
+        const auto copy = replies_.DebugRecordCopy;
+        ReceiveDebugRecord(copy);
+    }
+}
+
+void TFDebug::SignalinScopeanzeigen1Click()
+{
+    if (!rq::SignalinScopeanzeigen1Click(scope_, ui_->TabInput->currentIndex(), ScopePage))
+        return;
+    ui_->ChartListBox1->setChart(nullptr);
+    ui_->ChartListBox1->setChart(&scope_.chart());
+}
+
+void TFDebug::BitBtn1Click()
+{
+    if (!ctx_.FLink)
+        return;
+    ctx_.FLink->ShowBeside(this);
+    activateWindow();
 }
 
 // ---- chart CSV files ----

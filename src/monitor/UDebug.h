@@ -1,11 +1,14 @@
 // The monitor window: the poll cycle and link states, the display mirror with its keys, the motor test,
-// the chart of the debug channels with its value labels, and its CSV files.
+// the chart of the debug channels with its value labels, its CSV files, and the Voltrino's program,
+// clock and signal pages.
 #pragma once
 #include <QDialog>
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "context/AppContext.h"
 #include "monitor/DebugSettings.h"
 #include "monitor/MonitorReplies.h"
+#include "monitor/PlcControl.h"
 #include "monitor/PollCycle.h"
 #include "monitor/ScopeData.h"
 #include <QTimer>
@@ -21,8 +25,11 @@
 #include "platform/StatusLines.h"
 
 class QLabel;
+class QMenu;
 class QPushButton;
+class QSpinBox;
 class QTimer;
+class QToolButton;
 
 namespace Ui {
 class FDebug;
@@ -74,6 +81,15 @@ public:
     QPushButton* BitBtn4 = nullptr; // "Controller flashen && Terminal..."
     QPushButton* BitBtn5 = nullptr; // "Exit"
 
+    // The PLC identity: the page whose bytes the digital traces plot, the debug analog inputs with
+    // their track bar, the switches' popup menu and the PC clock that the clock set reads.
+    std::uint32_t ScopePage = 0;
+    DebugAnalogInputs& analogInputs() { return analogInputs_; }
+    QMenu* PopupMenu1 = nullptr;
+    std::function<PcTime()> clock;
+    // RxSwitch1..RxSwitch16, the indicators of the digital signals.
+    std::array<QToolButton*, 16> InputSwitches{};
+
 public slots:
     void FormShow();
     void FormPaint();
@@ -100,6 +116,19 @@ public slots:
     void BExportCSVClick();
     void BLoadCSVClick();
 
+    // The PLC identity's device control and signal pages.
+    void BStepRunClick();
+    void BStepStopClick();
+    void BStepOverClick();
+    void BResetClick();
+    void BUhrStellenClick();
+    void DB_WertChange(int n); // DB_Wert1Change .. DB_Wert4Change
+    void TrackBar1Change(int position);
+    void SpeedButtonClick(int n); // SpeedButton5Click .. SpeedButton8Click open the dialog for input n
+    void TabInputChange(int newTab);
+    void SignalinScopeanzeigen1Click();
+    void BitBtn1Click();
+
 public:
     // Key handlers; only the sender's Tag counts.
     void BTaste1MouseDown(QObject* sender);
@@ -108,6 +137,8 @@ public:
     // Reply handlers, called by the frame reader with FramePayload.
     void ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload);
     void ReceiveDebugData(const std::uint8_t* payload);
+    // The same for a record of any length (the stored copy of the last one while stopped).
+    void ReceiveDebugRecord(std::span<const std::uint8_t> payload);
     void ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload);
     void ReceiveVersion(const std::uint8_t* payload);
     void ShowProgramStatus(const std::uint8_t* payload);
@@ -126,6 +157,11 @@ protected:
 
 private:
     void ConstructionSetUp();
+    void PlcSetUp();
+    void ConnectPlcControls();
+    void showInputPage(int page);
+    QSpinBox* debugInput(int n) const;
+    bool temperatureShown(unsigned k) const;
     void ChartSetUp();
     void FirstPaintSetup();
     void RegisterReplyHandlers();
@@ -167,6 +203,11 @@ private:
     // Layout geometry of the right-hand column, which narrows with a window below the layout width.
     QRect designScope_, designParams_, designPages_;
     int designWidth_ = 0;
+    // Layout geometry of the controls that the multicopter set-up moves and the PLC identity keeps.
+    QRect designValues_, designRxIndicator_;
+    DebugAnalogInputs analogInputs_;
+    std::array<QToolButton*, 4> temperatureButtons_{};
+    QTimer* clockTick_ = nullptr;
 };
 
 } // namespace rq

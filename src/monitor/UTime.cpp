@@ -1,12 +1,70 @@
 #include "monitor/UTime.h"
 
+#include <QShowEvent>
+#include <QTime>
+
+#include "ui_FTime.h"
+
 namespace rq {
 
-TFTime::TFTime(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+TFTime::TFTime(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), ui_(std::make_unique<Ui::FTime>())
 {
     ctx_.FTime = this;
-    setObjectName(QStringLiteral("FTime"));
-    setWindowTitle(QString::fromUtf8("Werte"));
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(171, 61);
+    setAttribute(Qt::WA_StyledBackground, true);
+}
+
+TFTime::~TFTime()
+{
+    if (ctx_.FTime == this)
+        ctx_.FTime = nullptr;
+}
+
+void TFTime::ShowModal()
+{
+    exec();
+}
+
+void TFTime::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        ctx_.guarded([this] { FormShow(); });
+    QDialog::showEvent(e);
+}
+
+void TFTime::done(int result)
+{
+    // However the dialog is closed, the value is taken from its controls.
+    ctx_.guarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TFTime::FormShow()
+{
+    dialog_.ValueDialogValue = ValueDialogValue;
+    dialog_.FormShow();
+    ValueDialogValue = dialog_.ValueDialogValue;
+    Ui::FTime& u = *ui_;
+    u.ETime->setTime(QTime(dialog_.hour, dialog_.minute, 0));
+    u.CBTag->setCurrentIndex(dialog_.CBTag);
+    u.SETemp->setValue(dialog_.SETemp);
+}
+
+void TFTime::FormClose()
+{
+    Ui::FTime& u = *ui_;
+    dialog_.RBAuswahl = u.RBAuswahl->isChecked();
+    // A weekday typed instead of chosen selects no item.
+    const int typed = u.CBTag->findText(u.CBTag->currentText(), Qt::MatchExactly);
+    dialog_.CBTag = typed == u.CBTag->currentIndex() ? typed : -1;
+    const QTime t = u.ETime->time();
+    dialog_.hour = t.hour();
+    dialog_.minute = t.minute();
+    dialog_.SETemp = u.SETemp->value();
+    dialog_.FormClose();
+    ValueDialogValue = dialog_.ValueDialogValue;
 }
 
 }  // namespace rq

@@ -317,6 +317,29 @@ TEST(PlcSignals, DigitalTracesFollowTheScopePage)
     }
 }
 
+TEST(PlcSignals, SwitchesShowTheBytesOfTheirPage)
+{
+    struct Case {
+        std::size_t page;
+        std::size_t payloadSize;
+        std::vector<std::size_t> on;
+    };
+    // Debug reads bytes 1 and 2, OnBoard bytes 3 and 4; bytes beyond a short record read as 0.
+    Bytes record(30, 0);
+    record[1] = 0x81;
+    record[3] = 0x01;
+    record[4] = 0x80;
+    const Case cases[] = {{0, 30, {0, 7}}, {1, 30, {0, 15}}, {1, 4, {0}}, {5, 30, {}}};
+    for (const Case& c : cases) {
+        const auto on = SwitchStates(std::span(record).first(c.payloadSize), c.page);
+        std::vector<std::size_t> got;
+        for (std::size_t n = 0; n < on.size(); ++n)
+            if (on[n])
+                got.push_back(n);
+        EXPECT_EQ(got, c.on) << c.page << " " << c.payloadSize;
+    }
+}
+
 TEST(PlcSignals, LinkChannelRecordDecoding)
 {
     EXPECT_EQ(DecodeLinkChannelRecord(Bytes{1, 1, 3, 4, 0xA5, 0x00, 0x80, 0xFF, 0xFF}),

@@ -22,6 +22,7 @@
 #include "devsim/BootloaderSim.h"
 #include "devsim/PacedLine.h"
 #include "devsim/SimBoard.h"
+#include "devsim/VoltrinoSim.h"
 
 using namespace rq::devsim;
 
@@ -73,6 +74,16 @@ constexpr const char* Usage =
     "  --boot-plc-start ADDR     the 'A' address of its first byte (default 0; [Plc] StartAddress of\n"
     "                            the tool must match); blocks outside it are answered '?'\n"
     "  --plc-dump PATH           write the program memory to PATH at every exit 'E' and at the end\n"
+    "\n"
+    "Voltrino on the poll cycle (for voltrino-downloader's monitor; both together: a whole Voltrino):\n"
+    "  --voltrino                answer as a Voltrino: every 'D' carries the program status (byte 0), the\n"
+    "                            digital inputs (byte 1 counts the program's steps) and four analog values\n"
+    "                            (channels 0..3: a ramp, a temperature round 21.5 C, the clock's week\n"
+    "                            minutes, a count down from 65535); 's' runs, stops or steps the program,\n"
+    "                            'u' sets the clock; every 's', 'u' and 'R' is shown on standard error\n"
+    "  --plc-status N            program status at start: 1 running, 2 stopped, 4 no program (the\n"
+    "                            commands change nothing), 8 single step (default 1)\n"
+    "  --plc-log PATH            also append every 's', 'u' and 'R' that arrived to PATH, a line each\n"
     "\n"
     "It answers 'g' with 'G', 'v' with 'V', 'a' with the 32 channel names 'A', 'c' with moving debug\n"
     "values 'D', 'h' with the four display lines '0'..'3' (and with the receiver channels '4' while\n"
@@ -221,6 +232,9 @@ int main(int argc, char** argv)
     std::string flashDump, eepromDump;
     std::string plcDump;
     long baseBaud = 0;
+    bool asVoltrino = false;
+    VoltrinoSim voltrino;
+    std::string plcLog;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -286,6 +300,14 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--boot-report-device" && value && ParseNumber(value, 0, 255, n)) {
             bootFaults.deviceAnswer = std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(n), 0};
+            ++i;
+        } else if (a == "--voltrino") {
+            asVoltrino = true;
+        } else if (a == "--plc-status" && value && ParseInt(value, 0, 255, n) && VoltrinoSim::ValidStatus(n)) {
+            voltrino.status = static_cast<std::uint8_t>(n);
+            ++i;
+        } else if (a == "--plc-log" && value) {
+            plcLog = value;
             ++i;
         } else if (a == "--flash-dump" && value) {
             flashDump = value;
@@ -374,6 +396,20 @@ int main(int argc, char** argv)
     applyLineRate();
     FlightControllerSim& fc = board.flightController();
     fc.faults.silent = silent;
+    if (asVoltrino) {
+        fc.voltrino = &voltrino;
+        const char* names[] = {"Rampe", "Temperatur", "Uhrzeit", "Abwaerts"};
+        for (std::size_t k = 0; k < VoltrinoSim::AnalogCount; ++k)
+            fc.channelNames[k] = names[k];
+        voltrino.onCommand = [&plcLog](const VoltrinoSim::Command& c) {
+            const std::string line = VoltrinoSim::Describe(c);
+            std::fprintf(stderr, "voltrino: %s\n", line.c_str());
+            if (!plcLog.empty()) {
+                std::ofstream log(plcLog, std::ios::app);
+                log << line << '\n';
+            }
+        };
+    }
     if (verbose)
         fc.onRequest = [](const SimRequest& r) {
             std::string bytes;

@@ -120,6 +120,8 @@ void FlightControllerSim::handle(const SimRequest& r)
 {
     if (onRequest)
         onRequest(r);
+    if (running_ && voltrino && voltrino->Handle(r, r.address() == config.address) && r.letter != 'R')
+        return;
     if (!running_ || r.address() != config.address)
         return;
     // Faults silence the answers only; writes and motor values are still taken.
@@ -141,6 +143,8 @@ void FlightControllerSim::handle(const SimRequest& r)
     case 'c': {
         for (std::size_t i = 0; i < controlBytes.size(); ++i)
             controlBytes[i] = r.byte(i);
+        if (voltrino)
+            voltrino->Advance();
         const auto record = BuildDebugRecord();
         ++debugSample;
         answer(self, 'D', record);
@@ -264,6 +268,8 @@ std::array<std::uint8_t, FlightControllerSim::DebugRecordSize> FlightControllerS
             v = MovingValue(k, debugSample);
         PutLe16(rec.data() + 2 + 2 * k, v);
     }
+    if (voltrino)
+        voltrino->Fill(rec);
     return rec;
 }
 

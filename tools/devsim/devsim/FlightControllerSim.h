@@ -14,6 +14,7 @@
 #include "devsim/SimFrames.h"
 #include "devsim/SimRole.h"
 #include "devsim/SimScheduler.h"
+#include "devsim/VoltrinoSim.h"
 
 namespace rq::devsim {
 
@@ -84,6 +85,7 @@ public:
 
     std::function<void(const SimRequest&)> onRequest;  // every well-formed request, any address
     std::function<void()> onReset;                     // 'R': reset into the bootloader
+    VoltrinoSim* voltrino = nullptr;                   // set: the board is a Voltrino on the poll cycle
     int badRequests = 0;                               // frames whose length or checksum was wrong
 
 private:
