@@ -59,8 +59,8 @@ constexpr const char* ChoosePlcProgramText = "SPS-Programm w\xE4hlen...";
 constexpr const char* PlcProgramExtension = ".vts";
 // Far above any program that fits the 8 KB image (comments included), so a huge file is refused unread.
 constexpr std::uintmax_t PlcProgramFileLimit = 4u * 1024u * 1024u;
-// The layout's terminal font: "Courier New" 17 pixels high, about 11 points at 96 dpi.
-constexpr int PlcTerminalPointSize = 11;
+// The layout's terminal font: "Courier New" with lines 17 pixels high, so the 25 rows fit the panel.
+constexpr int PlcTerminalLineHeight = 17;
 constexpr int PlcTerminalColumns = 90;
 constexpr int PlcTerminalRows = 25;
 
@@ -386,7 +386,7 @@ void TFMain::FirstShowPlc()
     // The layout holds the PLC identity's places, captions and hints; only the bindings are made here.
     Ui::FMain& u = *ui_;
     setWindowTitle(toQString(std::string("Voltrino Downloader ") + ToolVersion + setup_.PlcCaptionNotice));
-    ComTerminal1().setFontPointSize(PlcTerminalPointSize);
+    ComTerminal1().setFontLineHeight(PlcTerminalLineHeight);
     ComTerminal1().setColumns(PlcTerminalColumns);
     ComTerminal1().setRows(PlcTerminalRows);
     connect(u.Button2, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button2Click(); }); });

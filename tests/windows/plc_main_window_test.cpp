@@ -47,6 +47,7 @@ struct FirstShow {
     std::string caption, button1, button1Hint, button2, resetHint, terminal;
     bool button4, autoReload, address, monitorOpened;
     int columns, height;
+    std::string rowsInView;  // "rows/rows that fit the terminal's view"
     std::string button4At, debugAt, resetAt, label6At, addressAt, button2At, button1At, checkUpdateAt;
 };
 
@@ -77,6 +78,10 @@ FirstShow Observe(Identity identity)
         monitorOpened,
         h.main().ComTerminal1().columns(),
         h.main().height(),
+        std::to_string(h.main().ComTerminal1().rows()) + "/" +
+            std::to_string(std::min(h.main().ComTerminal1().rows(),
+                                    h.main().ComTerminal1().viewport()->height() /
+                                        h.main().ComTerminal1().cellSize().height())),
         Geometry(u.Button4),
         Geometry(u.BDebug),
         Geometry(u.BReset),
@@ -110,6 +115,7 @@ TEST(PlcFirstShow, DiffersFromTheMulticopterWhereTheIdentityDecides)
         {"monitor opened", std::to_string(copter.monitorOpened), std::to_string(plc.monitorOpened), "1", "0"},
         {"columns", std::to_string(copter.columns), std::to_string(plc.columns), "96", "90"},
         {"height", std::to_string(copter.height), std::to_string(plc.height), "496", "521"},
+        {"rows in view", "", plc.rowsInView, "", "25/25"},
         {"terminal", copter.terminal, plc.terminal, "Debug-Mode off. Terminal @57600",
          "---== www.plc.example ==---\nBitte Datei w\xE4hlen..."},
         // The layout places of the PLC identity's lower row.

@@ -19,12 +19,12 @@ namespace {
 QColor toColor(Rgb rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // "Courier New" where it is installed, else the system's fixed-pitch font.
-QFont terminalFont(int points)
+QFont terminalFont()
 {
     QString family = QString::fromLatin1(ComTerminal::PreferredFontFamily);
     if (!QFontDatabase::hasFamily(family))
         family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    QFont font(family, points);
+    QFont font(family);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setKerning(false);
@@ -49,7 +49,9 @@ ComTerminal::ComTerminal(QWidget* parent) : QAbstractScrollArea(parent)
     repaintTimer_.setInterval(RepaintIntervalMs);
     connect(&repaintTimer_, &QTimer::timeout, this, [this] { applyChanges(); });
 
-    updateFont(DefaultFontPointSize);
+    QFont font = terminalFont();
+    font.setPointSize(DefaultFontPointSize);
+    updateFont(font);
     updateScrollBar();
 }
 
@@ -89,14 +91,31 @@ void ComTerminal::setRows(int rows)
 
 void ComTerminal::setFontPointSize(int points)
 {
-    updateFont(points);
+    QFont font = terminalFont();
+    font.setPointSize(std::max(points, 1));
+    updateFont(font);
     updateGeometry();
     contentChanged();
 }
 
-void ComTerminal::updateFont(int points)
+void ComTerminal::setFontLineHeight(int pixels)
 {
-    font_ = terminalFont(std::max(points, 1));
+    QFont font = terminalFont();
+    int size = std::max(pixels, 1);
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (std::ceil(QFontMetricsF(font).height()) <= pixels)
+            break;
+    }
+    font.setPixelSize(size);
+    updateFont(font);
+    updateGeometry();
+    contentChanged();
+}
+
+void ComTerminal::updateFont(const QFont& font)
+{
+    font_ = font;
     setFont(font_);
     rawFont_ = QRawFont::fromFont(font_);
     for (int cp = 0; cp < 256; ++cp) {

@@ -42,6 +42,9 @@ public:
     // The terminal's own font ("Courier New" or the system's fixed font) in this size; it also
     // becomes the widget's font(). A font set from outside is not used for the cells.
     void setFontPointSize(int points);
+    // The same font at the largest pixel size whose lines are at most this many pixels high, so that
+    // a given number of rows fits the widget whatever fonts the system has.
+    void setFontLineHeight(int pixels);
     int fontPointSize() const { return font_.pointSize(); }
     QSize cellSize() const { return {cellWidth_, cellHeight_}; }
 
@@ -69,7 +72,7 @@ private:
     void contentChanged();
     void applyChanges();
     void updateScrollBar();
-    void updateFont(int points);
+    void updateFont(const QFont& font);
     int visibleLines() const;
     void sendText(const QString& text);
     void sendBytes(std::string_view bytes);
