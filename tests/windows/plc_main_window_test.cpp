@@ -453,6 +453,26 @@ TEST_F(PlcWindow, EveryControlOfTheSettingsPanelCanBeClickedAndItsCloseButtonRet
     EXPECT_TRUE(ui().ComTerminal1->isVisible());
 }
 
+TEST_F(PlcWindow, CheckForUpdatesByTheMouseStartsOneLookupOfTheVersionHost)
+{
+    // The first paint started a check (none was ever made); it ends without an answer.
+    FakeHostLookup* lookup = nullptr;
+    for (FakeHostLookup* l : h.hostLookups)
+        if (!l->hosts.empty())
+            lookup = l;
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_TRUE(lookup->finish(HostLookup::NotFound));
+
+    test::clickUnderMouse(ui().Button4);
+    ui().PageControl1->setCurrentWidget(ui().TabSheet1);
+    QApplication::processEvents();
+    ASSERT_TRUE(test::reachesUnderMouse(ui().BCheckForUpdates));
+    test::clickUnderMouse(ui().BCheckForUpdates);
+    test::clickUnderMouse(ui().BCheckForUpdates);  // while the lookup runs: nothing more starts
+    ASSERT_EQ(lookup->hosts.size(), 2u);
+    EXPECT_EQ(lookup->hosts[1], lookup->hosts[0]);
+}
+
 } // namespace
 
 TEST(PlcDisplaySelection, TheChosenControllerSurvivesARestart)
