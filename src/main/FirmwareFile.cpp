@@ -11,6 +11,7 @@
 #include "main/FirmwareFileError.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
+#include "platform/LocalTime.h"
 
 namespace rq {
 
@@ -80,13 +81,7 @@ std::tm LocalTime(std::filesystem::file_time_type time)
     const auto sys = std::chrono::file_clock::to_sys(time);
     const std::time_t t =
         std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return local;
+    return LocalTimeOf(t);
 }
 
 constexpr const char* FileTooLargeText = "\r\nFile too large (more than %llu bytes) - Abort!\r\n";

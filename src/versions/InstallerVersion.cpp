@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/LocalTime.h"
+
 namespace rq {
 
 namespace {
@@ -43,13 +45,7 @@ std::string DefaultPlcVersionHost()
 
 double LocalDateTimeNow()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    const std::tm local = LocalTimeOf(std::time(nullptr));
     const long long days = daysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
                                          static_cast<unsigned>(local.tm_mday)) +
                            DaysFrom1899To1970;
