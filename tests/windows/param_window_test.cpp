@@ -534,7 +534,13 @@ TEST_F(ParamWindow, EveryControlOfEveryPageIsReachedByTheMouse)
         test::clickUnderMouseAt(tabs->tabBar(), tabs->tabArea(i).center());
         ASSERT_EQ(tabs->currentIndex(), i) << Text(tabs->tabText(i));
         for (QWidget* c : tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (qobject_cast<QLabel*>(c) || !c->isVisible())
+            if (auto* l = qobject_cast<QLabel*>(c)) {
+                // A note beside a box, narrowed so as not to cover a control, still shows its text.
+                if (l->objectName().startsWith(QLatin1Char('N')))
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << Text(l->objectName());
+                continue;
+            }
+            if (!c->isVisible())
                 continue;
             EXPECT_TRUE(test::reachesUnderMouse(c)) << Text(tabs->tabText(i)) << ": " << Text(c->objectName());
         }
