@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -257,6 +258,8 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
     const ChartModel& m = *model_;
     const int columns = L.plot.width();
     std::vector<QLine> lines;
+    std::vector<QPolygon> paths;
+    QPolygon path;
     auto px = [](double v) { return static_cast<int>(std::lround(v)); };
     for (std::size_t i = 0; i < m.seriesCount(); ++i) {
         const ChartSeries& s = m.series(i);
@@ -272,16 +275,36 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
         // Each bucket is entered by the line from the point before (a step for stairs) in the bucket's
         // colour. The points that share a pixel column draw the column's extent as one vertical line:
         // the lines between them lie inside it, so each column is inked once however many points it holds.
+        // Lines that continue each other are drawn as one polyline, the others one by one.
         lines.clear();
+        paths.clear();
+        path.clear();
         Rgb colour = buckets_.front().colour;
+        auto endPath = [&] {
+            if (path.size() == 2)
+                lines.emplace_back(path[0], path[1]);
+            else if (path.size() > 2)
+                paths.push_back(path);
+            path.clear();
+        };
+        auto lineTo = [&](QPoint from, QPoint to) {
+            if (path.isEmpty() || path.back() != from) {
+                endPath();
+                path << from;
+            }
+            path << to;
+        };
         auto flush = [&] {
-            if (lines.empty())
-                return;
+            endPath();
             QPen pen(ToColor(colour));
             pen.setWidth(0);
             p.setPen(pen);
-            p.drawLines(lines.data(), static_cast<int>(lines.size()));
+            for (const QPolygon& polyline : paths)
+                p.drawPolyline(polyline);
+            if (!lines.empty())
+                p.drawLines(lines.data(), static_cast<int>(lines.size()));
             lines.clear();
+            paths.clear();
         };
         std::optional<QPoint> previous;
         for (const ChartBucket& b : buckets_) {
@@ -298,10 +321,10 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
             } else if (s.stairs()) {
                 const QPoint corner =
                     s.invertedStairs() ? QPoint(previous->x(), point.y()) : QPoint(point.x(), previous->y());
-                lines.emplace_back(*previous, corner);
-                lines.emplace_back(corner, point);
+                lineTo(*previous, corner);
+                lineTo(corner, point);
             } else {
-                lines.emplace_back(*previous, point);
+                lineTo(*previous, point);
             }
             previous = point;
             if (b.count > 1) {
