@@ -76,17 +76,17 @@ void BM_PaintLiveWindow(benchmark::State& state)
 BENCHMARK(BM_PaintLiveWindow)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The whole recording in the window, its values running over the record number, so that a longer
-// recording packs more of the wave and noise into each pixel column and its traces cover more of the
-// column's height: the time grows with the recording, most from 10^3 to 10^5 records.
+// recording packs more of the wave and noise into each pixel column and its traces cover more of each
+// column's height: the time grows with the recording, about ten times from 10^3 to 10^6 records.
 void BM_PaintWholeRecording(benchmark::State& state)
 {
     Paint(state, ScopeData::MulticopterMode, true);
 }
 BENCHMARK(BM_PaintWholeRecording)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The whole recording in the window, the same picture at every length: the time doubles from 10^3
-// records (one point per pixel column) to 10^5 (a hundred points per column, drawn as the column's
-// extent) and grows by about a fifth more up to 10^6.
+// The whole recording in the window, the same picture at every length: the time rises two to three
+// times from 10^3 records (one point per pixel column) to 10^5 (a hundred per column, drawn as each
+// column's extent), and by at most a third more up to 10^6.
 void BM_PaintWholeRecordingSamePicture(benchmark::State& state)
 {
     Paint(state, ScopeData::MulticopterMode, true, Shape::Stretched);
@@ -94,7 +94,7 @@ void BM_PaintWholeRecordingSamePicture(benchmark::State& state)
 BENCHMARK(BM_PaintWholeRecordingSamePicture)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The same views in the PLC layout: the 16 digital step traces on the left axis plus the 32 analog
-// series, the figures as above.
+// series. The figures run as above, the 16 extra traces adding up to about two thirds.
 void BM_PaintLiveWindowPlc(benchmark::State& state)
 {
     Paint(state, ScopeData::PlcMode, false);
