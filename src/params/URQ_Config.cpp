@@ -39,6 +39,7 @@ constexpr int BoxWidth = 72;
 constexpr int BoxHeight = 22;
 constexpr int NoteLeft = BoxLeft + BoxWidth + 8;
 constexpr int NoteWidth = 270;
+constexpr int NoteGap = 4;
 
 // On the page "Sonstiges" the two boxes for a lost signal stand under their own heading, the
 // emergency time first.
@@ -166,8 +167,14 @@ void TFRQ_Config::buildValueBoxes()
         if (!e.label.empty())
             RowLabel(page, LayoutText(e.label), LabelLeft, y, LabelWidth, QStringLiteral("L") + name);
         const std::string_view note = e.box == ExternalControlBox ? ExternalControlNote : e.note;
-        if (!note.empty())
-            RowLabel(page, LayoutText(note), NoteLeft, y, NoteWidth, QStringLiteral("N") + name);
+        if (!note.empty()) {
+            QLabel* n = RowLabel(page, LayoutText(note), NoteLeft, y, NoteWidth, QStringLiteral("N") + name);
+            // A note ends before any control of the form in its row (the output LEDs beside the
+            // bitmask boxes), so that it never covers one.
+            for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != n && other->geometry().intersects(n->geometry()) && other->x() > NoteLeft)
+                    n->resize(std::max(0, other->x() - NoteGap - NoteLeft), n->height());
+        }
         // CBAusrichtung only carries its byte back; every other box filters keys and checks its exit.
         if (i != ParamControlTable::AusrichtungEntry)
             cb->installEventFilter(this);
@@ -220,7 +227,11 @@ ValueBox TFRQ_Config::boxValue(std::size_t entry) const
 
 void TFRQ_Config::setBoxValue(std::size_t entry, const ValueBox& value)
 {
+    // A box that already shows the value is left alone: rewriting the box being typed in would move
+    // its cursor to the end on every key.
     ValueComboBox* cb = boxes_[entry];
+    if (boxValue(entry) == value && (value.kind == ValueBoxKind::Number || cb->count() > 0))
+        return;
     const bool was = writing_;
     writing_ = true;
     if (value.kind == ValueBoxKind::Number) {
@@ -281,7 +292,8 @@ void TFRQ_Config::writeControls(const ParamControlValues& v)
     u.ChkServoNickInvert->setChecked(v.servoNickInvert);
     for (std::size_t i = 0; i < loops_.size(); ++i)
         loops_[i]->setLit(v.loops[i]);
-    u.EName->setText(toQString(v.name));
+    if (const QString name = toQString(v.name); u.EName->text() != name)
+        u.EName->setText(name);
     for (std::size_t i = 0; i < boxes_.size(); ++i)
         setBoxValue(i, v.boxes[i]);
     for (std::size_t bit = 0; bit < 8; ++bit) {

@@ -1,6 +1,7 @@
 #include "platform/ChartSeries.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -259,24 +260,53 @@ std::size_t ChartSeries::upperBound(double value) const
     return xRuns_[lo].start + (offset > 0 ? static_cast<std::size_t>(offset) : 0);
 }
 
+namespace {
+
+// Smallest and largest of n values in their own type. Eight lanes side by side, so the compiler can
+// keep them in one vector register; values are finite, so "a < b ? a : b" is the exact minimum.
+template <typename T> void ScanValues(const T* v, std::size_t n, double& lowest, double& highest)
+{
+    constexpr std::size_t Lanes = 8;
+    double lo = lowest, hi = highest;
+    std::size_t i = 0;
+    if (n >= Lanes) {
+        std::array<T, Lanes> l{}, h{};
+        for (std::size_t k = 0; k < Lanes; ++k)
+            l[k] = h[k] = v[k];
+        for (i = Lanes; i + Lanes <= n; i += Lanes)
+            for (std::size_t k = 0; k < Lanes; ++k) {
+                const T x = v[i + k];
+                l[k] = x < l[k] ? x : l[k];
+                h[k] = x > h[k] ? x : h[k];
+            }
+        for (std::size_t k = 0; k < Lanes; ++k) {
+            lo = std::min(lo, static_cast<double>(l[k]));
+            hi = std::max(hi, static_cast<double>(h[k]));
+        }
+    }
+    for (; i < n; ++i) {
+        lo = std::min(lo, static_cast<double>(v[i]));
+        hi = std::max(hi, static_cast<double>(v[i]));
+    }
+    lowest = lo;
+    highest = hi;
+}
+
+} // namespace
+
 void ChartSeries::scanPoints(std::size_t begin, std::size_t end, double& lo, double& hi) const
 {
-    auto scan = [&](const auto& values) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const double v = values[i];
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    };
+    if (begin >= end)
+        return;
     switch (storage_) {
     case Storage::Int16:
-        scan(y16_);
+        ScanValues(y16_.data() + begin, end - begin, lo, hi);
         break;
     case Storage::Float:
-        scan(y32_);
+        ScanValues(y32_.data() + begin, end - begin, lo, hi);
         break;
     case Storage::Double:
-        scan(y64_);
+        ScanValues(y64_.data() + begin, end - begin, lo, hi);
         break;
     }
 }
@@ -351,7 +381,8 @@ void ChartSeries::emitRange(std::size_t begin, std::size_t end, std::vector<Char
     }
 }
 
-void ChartSeries::reduce(double minimum, double maximum, int columns, std::vector<ChartBucket>& out) const
+void ChartSeries::reduce(double minimum, double maximum, int columns, std::vector<ChartBucket>& out,
+                         ColumnEnds ends) const
 {
     out.clear();
     if (count_ == 0 || columns <= 0 || !std::isfinite(minimum) || !std::isfinite(maximum) || !(maximum > minimum))
@@ -366,9 +397,20 @@ void ChartSeries::reduce(double minimum, double maximum, int columns, std::vecto
             emitRange(i, i + 1, out);
     } else {
         const double step = (maximum - minimum) / static_cast<double>(columns);
+        // With many blocks per column, a column may end at the nearest block boundary: its extent then
+        // comes from the summaries alone. The points that change column lie within a quarter column of
+        // the exact boundary (else that is kept).
+        const bool blockAligned = ends == ColumnEnds::NearestBlock && i1 - i0 >= 4 * Fan * cols;
         std::size_t s = i0;
         for (std::size_t c = 0; c < cols && s < i1; ++c) {
-            std::size_t e = c + 1 == cols ? i1 : lowerBound(minimum + step * static_cast<double>(c + 1));
+            const double boundary = minimum + step * static_cast<double>(c + 1);
+            std::size_t e = c + 1 == cols ? i1 : lowerBound(boundary);
+            if (blockAligned && c + 1 < cols) {
+                const std::size_t aligned = (e + Fan / 2) / Fan * Fan;
+                if (aligned > s && aligned < i1 && x(aligned - 1) >= boundary - step / 4 &&
+                    x(aligned) <= boundary + step / 4)
+                    e = aligned;
+            }
             e = std::clamp(e, s, i1);
             if (e > s)
                 emitRange(s, e, out);

@@ -77,8 +77,12 @@ public:
     // The points of the x window [minimum, maximum], plus the nearest point on each side of it (the
     // lines into and out of the window), as buckets in x order. A window with more than two points
     // per column is reduced to at most one bucket per column and colour run, so the work depends on
-    // the number of columns, not on the number of points.
-    void reduce(double minimum, double maximum, int columns, std::vector<ChartBucket>& out) const;
+    // the number of columns, not on the number of points. With NearestBlock and hundreds of points
+    // per column, a column ends at the nearest block of the summaries when that lies within a quarter
+    // column of its exact end, so the points at its ends need not be read.
+    enum class ColumnEnds { Exact, NearestBlock };
+    void reduce(double minimum, double maximum, int columns, std::vector<ChartBucket>& out,
+                ColumnEnds ends = ColumnEnds::Exact) const;
 
     // Bytes held for the points, from the containers' capacities.
     std::size_t storedBytes() const;

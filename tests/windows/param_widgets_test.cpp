@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -60,6 +61,39 @@ TEST_F(Tabs, AClickSelectsTheTabUnderItAndItsRowMovesNextToThePage)
     }
     // The hidden tab cannot be reached.
     EXPECT_NE(tabs.currentIndex(), 3);
+}
+
+TEST_F(Tabs, AccessibilityToolsFindEveryTabWhereItIsPainted)
+{
+    // Selecting a tab of another row moves the rows, so the places are checked in two layouts.
+    for (int selected : {0, 7}) {
+        tabs.setCurrentIndex(selected);
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs.tabBar());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->childCount(), tabs.count());
+        for (int i = 0; i < tabs.count(); ++i) {
+            QAccessibleInterface* tab = bar->child(i);
+            ASSERT_NE(tab, nullptr);
+            EXPECT_EQ(tab->role(), QAccessible::PageTab);
+            EXPECT_EQ(tab->text(QAccessible::Name), tabs.tabText(i));
+            EXPECT_EQ(bar->indexOfChild(tab), i);
+            EXPECT_EQ(tab->state().selected, i == selected) << i;
+            if (i == 3) {
+                EXPECT_TRUE(tab->state().invisible);
+                continue;
+            }
+            const QRect painted = tabs.tabArea(i);
+            const QRect onScreen(tabs.tabBar()->mapToGlobal(painted.topLeft()), painted.size());
+            EXPECT_EQ(tab->rect(), onScreen) << i << " selected " << selected;
+            const QPoint centre = onScreen.center();
+            EXPECT_EQ(bar->childAt(centre.x(), centre.y()), tab) << i;
+        }
+    }
+    // Pressing a tab through its action selects it, as a click does.
+    QAccessibleInterface* output = QAccessible::queryAccessibleInterface(tabs.tabBar())->child(6);
+    ASSERT_NE(output->actionInterface(), nullptr);
+    output->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs.currentIndex(), 6);
 }
 
 TEST(SpectrumBars, PositionsAreClampedAndLightSegmentsFromTheBottom)

@@ -6,6 +6,7 @@
 #include "ui_FDebug.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,10 +19,12 @@
 #include "platform/qt/TextCodec.h"
 #include "platform/widgets/ArrowIndicator.h"
 #include "platform/widgets/CheckGroup.h"
+#include "platform/widgets/MultiRowTabWidget.h"
 #include "platform/widgets/SpectrumBars.h"
 #include "platform/widgets/UserLed.h"
 #include "platform/widgets/ValueComboBox.h"
 #include "support/AppHarness.h"
+#include "support/ClickThrough.h"
 #include "ui_FRQ_Config.h"
 
 using namespace rq;
@@ -519,6 +522,76 @@ TEST_F(ParamWindow, ShowingTheOutputPageRefreshesTheLeds)
     EXPECT_TRUE(w().findChild<UserLed*>(QStringLiteral("J16_0"))->isLit());
     EXPECT_TRUE(w().findChild<UserLed*>(QStringLiteral("J16_1"))->isLit());
     EXPECT_FALSE(w().findChild<UserLed*>(QStringLiteral("J16_2"))->isLit());
+}
+
+TEST_F(ParamWindow, EveryControlOfEveryPageIsReachedByTheMouse)
+{
+    show();
+    MultiRowTabWidget* tabs = u().PageControl1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        test::clickUnderMouseAt(tabs->tabBar(), tabs->tabArea(i).center());
+        ASSERT_EQ(tabs->currentIndex(), i) << Text(tabs->tabText(i));
+        for (QWidget* c : tabs->widget(i)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (auto* l = qobject_cast<QLabel*>(c)) {
+                // A note beside a box, narrowed so as not to cover a control, still shows its text.
+                if (l->objectName().startsWith(QLatin1Char('N')))
+                    EXPECT_GE(l->width(), l->sizeHint().width()) << Text(l->objectName());
+                continue;
+            }
+            if (!c->isVisible())
+                continue;
+            EXPECT_TRUE(test::reachesUnderMouse(c)) << Text(tabs->tabText(i)) << ": " << Text(c->objectName());
+        }
+    }
+    for (QPushButton* b : u().Panel1->findChildren<QPushButton*>())
+        EXPECT_TRUE(test::reachesUnderMouse(b)) << Text(b->objectName());
+}
+
+TEST_F(ParamWindow, OutputLedsAreSwitchedByMouseClicksOnTheWindow)
+{
+    show();
+    u().PageControl1->setCurrentWidget(u().TabSheet13);
+    const struct {
+        const char* row;
+        std::size_t box;
+    } rows[] = {{"J16", ParamControlTable::J16BitmaskEntry}, {"J17", ParamControlTable::J17BitmaskEntry}};
+    for (const auto& r : rows) {
+        w().box(r.box)->setEditText(QStringLiteral("0"));
+        for (int bit = 0; bit < 8; ++bit) {
+            auto* led = w().findChild<UserLed*>(QStringLiteral("%1_%2").arg(QLatin1String(r.row)).arg(bit));
+            EXPECT_EQ(test::clickUnderMouse(led), led) << r.row << " bit " << bit;
+            EXPECT_TRUE(led->isLit()) << r.row << " bit " << bit;
+            EXPECT_EQ(boxText(r.box), std::to_string((2 << bit) - 1)) << r.row << " bit " << bit;
+        }
+    }
+}
+
+TEST_F(ParamWindow, TypingInsideABitmaskBoxKeepsTheCursorWhereTheUserTypes)
+{
+    show();
+    u().PageControl1->setCurrentWidget(u().TabSheet13);
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    const struct {
+        const char* row;
+        std::size_t box;
+    } rows[] = {{"J16", ParamControlTable::J16BitmaskEntry}, {"J17", ParamControlTable::J17BitmaskEntry}};
+    for (const auto& r : rows) {
+        ValueComboBox* b = w().box(r.box);
+        b->setFocus(Qt::TabFocusReason);
+        b->setEditText(QStringLiteral("12"));
+        b->lineEdit()->setCursorPosition(0);
+        Type(b, QStringLiteral("34"));
+        EXPECT_EQ(boxText(r.box), "3412") << r.row;
+        EXPECT_EQ(b->lineEdit()->cursorPosition(), 2) << r.row;
+        // The LEDs follow the typed number all the same (3412 = 0x0D54).
+        int bits = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            bits |= w().findChild<UserLed*>(QStringLiteral("%1_%2").arg(QLatin1String(r.row)).arg(bit))->isLit() << bit;
+        EXPECT_EQ(bits, 0x54) << r.row;
+    }
 }
 
 // ---- parameter files ----

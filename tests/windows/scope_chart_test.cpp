@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/ChartModel.h"
 #include "platform/fake/ScriptedDialogs.h"
@@ -120,6 +123,95 @@ TEST_F(Chart, ManyMorePointsThanColumnsKeepEveryExtreme)
     for (int x = col - 1; x <= col + 1; ++x)
         peak = peak || RowOf(image, x, RightAxisRow(plot, 1000, 0, 1000), Red).has_value();
     EXPECT_TRUE(peak) << "a single spike among 100000 points must still show";
+}
+
+// Topmost and bottommost row of colour c in column x of the plot; nothing when the column lacks it.
+std::optional<std::pair<int, int>> ColumnExtent(const QImage& image, const QRect& plot, int x, QRgb c)
+{
+    std::optional<std::pair<int, int>> e;
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        if (image.pixel(x, y) == c)
+            e = e ? std::pair{e->first, y} : std::pair{y, y};
+    return e;
+}
+
+TEST_F(Chart, ADenseRecordingLooksAsIfEveryPointWereDrawn)
+{
+    const struct {
+        const char* name;
+        bool stairs;
+        int points;
+    } cases[] = {
+        {"line", false, 20000}, {"inverted stairs", true, 20000}, {"line of many blocks per column", false, 200000}};
+    for (const auto& c : cases) {
+        const int N = c.points;
+        auto value = [N](int i) { return 1000 * std::sin(i * 60.0 / N) + (i * 7919) % 200 + (i == 12345 ? 900 : 0); };
+        ChartModel m;
+        m.bottomAxis().setMinMax(1, N);
+        m.rightAxis().setSpan(1, 99);
+        ChartSeries& s = m.addSeries(0xFF0000);
+        s.setStairs(c.stairs);
+        s.setInvertedStairs(c.stairs);
+        double lo = 1e9, hi = -1e9;
+        for (int i = 1; i <= N; ++i) {
+            s.add(i, value(i), 0xFF0000);
+            lo = std::min(lo, value(i));
+            hi = std::max(hi, value(i));
+        }
+        chart.setModel(&m);
+        const QImage image = chart.grab().toImage();
+        const QRect plot = chart.plotRect();
+
+        // Every point and the line to it, drawn one by one with the chart's axes.
+        QImage reference(image.size(), QImage::Format_RGB32);
+        reference.fill(Qt::black);
+        {
+            QPainter p(&reference);
+            p.setClipRect(plot);
+            p.setPen(QPen(QColor(Red), 0));
+            auto at = [&](int i) {
+                return QPoint(plot.left() + static_cast<int>(std::lround((i - 1) * (plot.width() - 1) / double(N - 1))),
+                              static_cast<int>(std::lround(RightAxisRow(plot, value(i), lo, hi))));
+            };
+            for (int i = 2; i <= N; ++i) {
+                const QPoint from = at(i - 1), to = at(i);
+                if (c.stairs) {
+                    p.drawLine(from, QPoint(from.x(), to.y()));
+                    p.drawLine(QPoint(from.x(), to.y()), to);
+                } else {
+                    p.drawLine(from, to);
+                }
+            }
+        }
+        // Column by column the chart covers what every point covers, give or take a neighbouring column
+        // (the right axis line covers the plot's last column).
+        auto covered = [&](const QImage& img, int x, int top, int bottom) {
+            int reachTop = plot.bottom() + 1, reachBottom = plot.top() - 1;
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= plot.left() && x + dx < plot.right())
+                    if (const auto e = ColumnExtent(img, plot, x + dx, Red)) {
+                        reachTop = std::min(reachTop, e->first);
+                        reachBottom = std::max(reachBottom, e->second);
+                    }
+            return reachTop <= top + 1 && reachBottom >= bottom - 1;
+        };
+        int checked = 0;
+        for (int x = plot.left(); x < plot.right(); ++x) {
+            const auto painted = ColumnExtent(image, plot, x, Red);
+            const auto expected = ColumnExtent(reference, plot, x, Red);
+            if (expected) {
+                ++checked;
+                EXPECT_TRUE(covered(image, x, expected->first, expected->second))
+                    << c.name << ": column " << x << " misses rows " << expected->first << ".." << expected->second;
+            }
+            if (painted) {
+                EXPECT_TRUE(covered(reference, x, painted->first, painted->second))
+                    << c.name << ": column " << x << " paints rows " << painted->first << ".." << painted->second;
+            }
+        }
+        EXPECT_GT(checked, plot.width() / 2) << c.name;
+        chart.setModel(&model);
+    }
 }
 
 TEST(ChartCaption, ReadOutTruncatesTowardZero)

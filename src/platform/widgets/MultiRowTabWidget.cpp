@@ -1,7 +1,11 @@
 #include "platform/widgets/MultiRowTabWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -15,6 +19,7 @@ namespace {
 // Lays its tabs out in rows itself; the base class's single-row layout is used for nothing but
 // the tabs' size hints.
 class MultiRowTabBar : public QTabBar {
+    Q_OBJECT
 public:
     explicit MultiRowTabBar(QWidget* parent) : QTabBar(parent)
     {
@@ -212,10 +217,135 @@ private:
     int hover_ = -1;
 };
 
+// One tab as accessibility tools see it: its caption, hint and state, and the place where the bar
+// paints it (QTabBar's own accessible tabs report the places of its single-row layout).
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(MultiRowTabBar* bar, int index) : bar_(bar), index_(index) {}
+
+    bool isValid() const override { return bar_ && index_ < bar_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        switch (t) {
+        case QAccessible::Name: {
+            QString name = bar_->tabText(index_);
+            return name.remove(QLatin1Char('&'));
+        }
+        case QAccessible::Description:
+            return bar_->tabToolTip(index_);
+        default:
+            return {};
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = bar_->currentIndex() == index_;
+        s.focused = s.selected && bar_->hasFocus();
+        s.disabled = !bar_->isTabEnabled(index_);
+        s.invisible = !bar_->isTabVisible(index_) || !bar_->isVisible();
+        s.offscreen = s.invisible;
+        return s;
+    }
+
+    // The painted place of the tab, in screen coordinates; empty for a hidden tab.
+    QRect rect() const override
+    {
+        if (!isValid() || !bar_->isTabVisible(index_))
+            return {};
+        const QRect r = bar_->layoutTabs().rects[static_cast<std::size_t>(index_)];
+        return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && bar_->isTabEnabled(index_) && bar_->isTabVisible(index_))
+            bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<MultiRowTabBar> bar_;
+    int index_;
+};
+
+// The tab bar as accessibility tools see it: its tabs as children, found by the painted layout.
+class TabBarAccessible : public QAccessibleWidget {
+public:
+    explicit TabBarAccessible(MultiRowTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TabBarAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(tabs_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count())
+            return nullptr;
+        if (const auto it = tabs_.constFind(index); it != tabs_.constEnd())
+            return QAccessible::accessibleInterface(*it);
+        auto* tab = new TabAccessible(bar(), index);
+        tabs_.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (auto it = tabs_.constBegin(); it != tabs_.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int i = bar()->indexAt(bar()->mapFromGlobal(QPoint(x, y)));
+        return i >= 0 ? child(i) : nullptr;
+    }
+
+private:
+    MultiRowTabBar* bar() const { return static_cast<MultiRowTabBar*>(widget()); }
+    mutable QHash<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface* TabBarAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(MultiRowTabBar::staticMetaObject.className()) && object && object->isWidgetType())
+        return new TabBarAccessible(static_cast<MultiRowTabBar*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 MultiRowTabWidget::MultiRowTabWidget(QWidget* parent) : QTabWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(TabBarAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     setTabBar(new MultiRowTabBar(this));
 }
 
@@ -233,3 +363,5 @@ int MultiRowTabWidget::rowCount() const
 }
 
 } // namespace rq
+
+#include "MultiRowTabWidget.moc"

@@ -8,6 +8,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/Cp1252.h"
 
@@ -256,53 +257,79 @@ void ScopeChart::paintSeries(QPainter& p, const Layout& L) const
 {
     const ChartModel& m = *model_;
     const int columns = L.plot.width();
-    QPolygon line;
-    std::vector<QLine> spans;
+    std::vector<QLine> lines;
+    std::vector<QPolygon> paths;
+    QPolygon path;
     auto px = [](double v) { return static_cast<int>(std::lround(v)); };
     for (std::size_t i = 0; i < m.seriesCount(); ++i) {
         const ChartSeries& s = m.series(i);
         if (!s.active() || s.count() == 0)
             continue;
         const AxisScale& vertical = s.verticalAxis() == ChartVerticalAxis::Left ? L.left : L.right;
-        s.reduce(L.bottom.min, L.bottom.max, columns, buckets_);
+        // One bucket per pixel column: column k takes the x values that round to it.
+        const double halfColumn = (L.bottom.max - L.bottom.min) / (2.0 * std::max(1, columns - 1));
+        s.reduce(L.bottom.min - halfColumn, L.bottom.max + halfColumn, columns, buckets_,
+                 ChartSeries::ColumnEnds::NearestBlock);
         if (buckets_.empty())
             continue;
-        // One polyline per run of one colour; a new run starts at the last point of the one before,
-        // so each point and the line to it take the point's colour. Points that share a pixel column
-        // add the column's extent as a vertical span.
-        line.clear();
-        spans.clear();
+        // Each bucket is entered by the line from the point before (a step for stairs) in the bucket's
+        // colour. The points that share a pixel column draw the column's extent as one vertical line:
+        // the lines between them lie inside it, so each column is inked once however many points it holds.
+        // Lines that continue each other are drawn as one polyline, the others one by one.
+        lines.clear();
+        paths.clear();
+        path.clear();
         Rgb colour = buckets_.front().colour;
+        auto endPath = [&] {
+            if (path.size() == 2)
+                lines.emplace_back(path[0], path[1]);
+            else if (path.size() > 2)
+                paths.push_back(path);
+            path.clear();
+        };
+        auto lineTo = [&](QPoint from, QPoint to) {
+            if (path.isEmpty() || path.back() != from) {
+                endPath();
+                path << from;
+            }
+            path << to;
+        };
         auto flush = [&] {
+            endPath();
             QPen pen(ToColor(colour));
             pen.setWidth(0);
             p.setPen(pen);
-            if (line.size() > 1)
-                p.drawPolyline(line);
-            if (!spans.empty())
-                p.drawLines(spans.data(), static_cast<int>(spans.size()));
-            spans.clear();
+            for (const QPolygon& polyline : paths)
+                p.drawPolyline(polyline);
+            if (!lines.empty())
+                p.drawLines(lines.data(), static_cast<int>(lines.size()));
+            lines.clear();
+            paths.clear();
         };
+        std::optional<QPoint> previous;
         for (const ChartBucket& b : buckets_) {
-            const QPoint point(px(L.bottom.toPixel(b.xFirst)), px(vertical.toPixel(b.first)));
             if (b.colour != colour) {
                 flush();
-                const QPoint from = line.isEmpty() ? point : line.back();
-                line.clear();
-                line << from;
                 colour = b.colour;
             }
-            if (s.stairs() && !line.isEmpty()) {
-                const QPoint previous = line.back();
-                line << (s.invertedStairs() ? QPoint(previous.x(), point.y()) : QPoint(point.x(), previous.y()));
+            // The points of a bucket lie within about one pixel column: they are drawn in the column
+            // of their middle.
+            const int column = px(L.bottom.toPixel((static_cast<double>(b.xFirst) + b.xLast) / 2));
+            const QPoint point(column, px(vertical.toPixel(b.first)));
+            if (!previous) {
+                // The first point: a line starts here.
+            } else if (s.stairs()) {
+                const QPoint corner =
+                    s.invertedStairs() ? QPoint(previous->x(), point.y()) : QPoint(point.x(), previous->y());
+                lineTo(*previous, corner);
+                lineTo(corner, point);
+            } else {
+                lineTo(*previous, point);
             }
-            if (line.isEmpty() || line.back() != point)
-                line << point;
+            previous = point;
             if (b.count > 1) {
-                spans.emplace_back(point.x(), px(vertical.toPixel(b.min)), point.x(), px(vertical.toPixel(b.max)));
-                const QPoint last(px(L.bottom.toPixel(b.xLast)), px(vertical.toPixel(b.last)));
-                if (last != line.back())
-                    line << last;
+                lines.emplace_back(column, px(vertical.toPixel(b.min)), column, px(vertical.toPixel(b.max)));
+                previous = QPoint(column, px(vertical.toPixel(b.last)));
             }
         }
         flush();
