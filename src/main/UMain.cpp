@@ -62,6 +62,7 @@ constexpr std::uintmax_t PlcProgramFileLimit = 4u * 1024u * 1024u;
 // The layout's terminal font: "Courier New" with lines 17 pixels high, so the 25 rows fit the panel.
 constexpr int PlcTerminalLineHeight = 17;
 constexpr int PlcTerminalColumns = 90;
+constexpr int PConfigTabWidth = 200;  // pixels, each tab of the settings panel
 constexpr int PlcTerminalRows = 25;
 
 // Sets a flag for the lifetime of the guard, also when an exception leaves the scope.
@@ -137,6 +138,7 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
 {
     ctx_.FMain = this;
     ui_->setupUi(this);
+    ui_->PageControl1->setTabWidth(PConfigTabWidth);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(858, 521);

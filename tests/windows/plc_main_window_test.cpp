@@ -434,6 +434,8 @@ TEST_F(PlcWindow, EveryControlOfTheSettingsPanelCanBeClickedAndItsCloseButtonRet
     test::clickUnderMouse(ui().Button4);
     ASSERT_TRUE(ui().PConfig->isVisible());
     EXPECT_FALSE(ui().PTerm->isVisible());
+    for (int page = 0; page < ui().PageControl1->count(); ++page)
+        EXPECT_EQ(ui().PageControl1->tabArea(page).width(), 200) << page;
     for (int page = 0; page < ui().PageControl1->count(); ++page) {
         ui().PageControl1->setCurrentIndex(page);
         QApplication::processEvents();

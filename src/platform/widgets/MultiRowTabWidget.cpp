@@ -30,6 +30,17 @@ public:
         setAttribute(Qt::WA_Hover);
     }
 
+    // A fixed width of every tab in pixels; 0: each tab as wide as its caption needs.
+    int fixedTabWidth = 0;
+
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        if (fixedTabWidth > 0)
+            s.setWidth(fixedTabWidth);
+        return s;
+    }
+
     struct Layout {
         std::vector<QRect> rects; // per tab; empty for hidden tabs
         std::vector<int> rowOf;   // per tab; -1 for hidden tabs
@@ -355,6 +366,15 @@ QRect MultiRowTabWidget::tabArea(int index) const
     if (index < 0 || index >= count())
         return {};
     return bar->layoutTabs().rects[static_cast<std::size_t>(index)];
+}
+
+void MultiRowTabWidget::setTabWidth(int pixels)
+{
+    auto* bar = static_cast<MultiRowTabBar*>(tabBar());
+    bar->fixedTabWidth = std::max(0, pixels);
+    bar->updateGeometry();
+    bar->update();
+    updateGeometry();
 }
 
 int MultiRowTabWidget::rowCount() const

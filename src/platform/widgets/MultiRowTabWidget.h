@@ -15,6 +15,8 @@ public:
     // Where tab i is drawn in the tab bar (empty for a hidden tab), and the number of tab rows.
     QRect tabArea(int index) const;
     int rowCount() const;
+    // Every tab this many pixels wide (0: as wide as its caption needs).
+    void setTabWidth(int pixels);
 };
 
 } // namespace rq
