@@ -183,7 +183,7 @@ private:
             ++strippedFields_;
         }
         const std::int64_t title = strippedFields_ - 2;
-        if (title >= 0 && title < static_cast<std::int64_t>(scope_.ChannelCount)) {
+        if (title >= 0 && title < static_cast<std::int64_t>(scope_.CsvSeriesCount())) {
             if (titles_.size() <= static_cast<std::size_t>(title))
                 titles_.resize(static_cast<std::size_t>(title) + 1);
             if (titles_[static_cast<std::size_t>(title)].size() < MaxTitle)
@@ -201,8 +201,9 @@ private:
         if (!value)
             return;
         const std::size_t i = static_cast<std::size_t>(column);
+        const std::size_t first = scope_.CsvFirstSeries();
         ChartModel& chart = scope_.chart();
-        if (chart.series(i).add(scope_.ScopeX, *value, chart.series(i % 16).colour()))
+        if (chart.series(first + i).add(scope_.ScopeX, *value, chart.series(first + i % 16).colour()))
             ++addedInLine_;
     }
 
@@ -232,9 +233,11 @@ private:
         scope_.TitlesFromDevice = false;
         ChartModel& chart = scope_.chart();
         chart.setScrollBar({false, 1, 1, 1});
-        const std::size_t series = std::min<std::size_t>(scope_.ChannelCount, chart.seriesCount());
+        const std::size_t first = scope_.CsvFirstSeries();
+        const std::size_t series =
+            std::min<std::size_t>(scope_.CsvSeriesCount(), chart.seriesCount() - std::min(first, chart.seriesCount()));
         for (std::size_t k = 0; k < series; ++k) {
-            ChartSeries& s = chart.series(k);
+            ChartSeries& s = chart.series(first + k);
             s.clear();
             const bool used = static_cast<std::int64_t>(k) < columns_;
             s.setShowInLegend(used);
@@ -242,6 +245,10 @@ private:
             if (used)
                 s.setTitle(k < titles_.size() ? titles_[k] : std::string());
         }
+        // The PLC identity's other kind of series (digital traces or channels) holds no old points either.
+        for (std::size_t k = 0; k < chart.seriesCount(); ++k)
+            if (k < first || k >= first + series)
+                chart.series(k).clear();
         usableColumns_ = std::min<std::int64_t>(columns_, static_cast<std::int64_t>(series));
         scope_.ScopeX = 1;
     }
@@ -374,11 +381,22 @@ std::optional<float> ChartCsv::ParseValue(std::string_view field, char decimalSe
     return static_cast<float>(value);
 }
 
+namespace {
+// One data line per point of the file's first series (series 0 of the multicopter's chart).
+std::size_t CsvRows(const ScopeData& scope)
+{
+    const ChartModel& chart = scope.chart();
+    const std::size_t first = scope.CsvFirstSeries();
+    return first < chart.seriesCount() ? chart.series(first).count() : 0;
+}
+}  // namespace
+
 std::vector<std::size_t> ChartCsv::ExportedSeries(const ScopeData& scope, bool onlyActive)
 {
     std::vector<std::size_t> exported;
     const ChartModel& chart = scope.chart();
-    for (std::size_t k = 0; k < scope.ChannelCount && k < chart.seriesCount(); ++k)
+    const std::size_t first = scope.CsvFirstSeries();
+    for (std::size_t k = first; k < first + scope.CsvSeriesCount() && k < chart.seriesCount(); ++k)
         if (!onlyActive || chart.series(k).active())
             exported.push_back(k);
     return exported;
@@ -387,7 +405,7 @@ std::vector<std::size_t> ChartCsv::ExportedSeries(const ScopeData& scope, bool o
 std::optional<std::size_t> ChartCsv::ShortSeries(const ScopeData& scope, const std::vector<std::size_t>& exported)
 {
     const ChartModel& chart = scope.chart();
-    const std::size_t rows = chart.seriesCount() > 0 ? chart.series(0).count() : 0;
+    const std::size_t rows = CsvRows(scope);
     for (std::size_t k : exported)
         if (chart.series(k).count() < rows)
             return k;
@@ -403,7 +421,7 @@ void ChartCsv::WriteCsv(std::ostream& out, const ScopeData& scope, const std::ve
         line += ";\"" + chart.series(k).title() + "\"";
     line += "\r\n";
     out << line;
-    const std::size_t rows = chart.seriesCount() > 0 ? chart.series(0).count() : 0;
+    const std::size_t rows = CsvRows(scope);
     for (std::size_t r = 0; r < rows; ++r) {
         line = std::to_string(r);
         for (std::size_t k : exported) {
@@ -432,7 +450,7 @@ ChartCsv::Result ChartCsv::BExportCSVClick(const ScopeData& scope, Dialogs& dial
     if (const auto k = ShortSeries(scope, exported)) {
         const ChartModel& chart = scope.chart();
         const std::string& shortTitle = chart.series(*k).title();
-        const std::string& firstTitle = chart.series(0).title();
+        const std::string& firstTitle = chart.series(scope.CsvFirstSeries()).title();
         dialogs.messageBox(ErrorCaption,
                            "Export abgebrochen: \"" + shortTitle + "\" hat weniger Werte als \"" + firstTitle +
                                "\".\n\nExport cancelled: \"" + shortTitle + "\" holds fewer values than \"" +

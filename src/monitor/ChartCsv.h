@@ -39,9 +39,11 @@ public:
     // unreadable file or a file without data lines leaves the recording exportable and resumable.
     static Result BLoadCSVClick(ScopeData& scope, Dialogs& dialogs, char decimalSeparator);
 
-    // Chart indices of the exported series: 0 to ChannelCount - 1, or only the active ones.
+    // Chart indices of the exported series: the file's series (ScopeData::CsvFirstSeries, CsvSeriesCount),
+    // or only the active ones among them.
     static std::vector<std::size_t> ExportedSeries(const ScopeData& scope, bool onlyActive);
-    // The first exported series that holds fewer points than series 0 (its points cannot all be written).
+    // The first exported series that holds fewer points than the file's first series (its points cannot
+    // all be written).
     static std::optional<std::size_t> ShortSeries(const ScopeData& scope, const std::vector<std::size_t>& exported);
     // Writes header and data lines; the series must not be short.
     static void WriteCsv(std::ostream& out, const ScopeData& scope, const std::vector<std::size_t>& exported,

@@ -93,6 +93,14 @@ public:
     // the PLC, shown as (v - 300) x 0.1 while the PLC's temperature toggle of the channel is down).
     std::optional<ScopeMessage> AddScopeSample(unsigned k, std::uint16_t v, bool temperature = false);
 
+    // The series that a CSV file holds, from chart index CsvFirstSeries() on: the channels; in the PLC
+    // identity the kind that is recorded, the 16 digital traces while "Digital-Ein" is checked.
+    std::size_t CsvFirstSeries() const { return DeviceMode == PlcMode && !DigitalChecked ? AnalogSeriesOffset : 0; }
+    std::size_t CsvSeriesCount() const
+    {
+        return DeviceMode == PlcMode && DigitalChecked ? DigitalTraceCount : ChannelCount;
+    }
+
     // Mask of the active channel series, bit k = series k.
     std::uint32_t ActiveSeriesMask() const;
     // ActiveSeries from / to the settings section "Debug"; stored only while TitlesFromDevice is set.

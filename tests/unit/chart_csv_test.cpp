@@ -38,6 +38,7 @@ std::string AllTitlesHeader()
 }
 
 struct Csv : ::testing::Test {
+    explicit Csv(std::uint8_t deviceMode = ScopeData::MulticopterMode) : scope(deviceMode) {}
     ScopeData scope;
     ScriptedDialogs dialogs;
     fs::path dir;
@@ -307,6 +308,65 @@ TEST_F(Csv, ExportThenImportRestoresEveryLine)
     ASSERT_EQ(load(ReadFile(first)).outcome, ChartCsv::Outcome::Done);
     ASSERT_EQ(exportTo(second, MsgAnswer::Yes).outcome, ChartCsv::Outcome::Done);
     EXPECT_EQ(ReadFile(second), ReadFile(first));
+}
+
+// The Voltrino's chart: 16 digital traces before its four channels; one kind records per run.
+struct PlcCsv : Csv {
+    PlcCsv() : Csv(ScopeData::PlcMode) { scope.ChannelCount = 4; }
+
+    std::string header(std::size_t first, std::size_t count)
+    {
+        std::string h = "\"Index\"";
+        for (std::size_t k = first; k < first + count; ++k)
+            h += ";\"" + scope.chart().series(k).title() + "\"";
+        return h + "\r\n";
+    }
+    std::size_t pointsIn(std::size_t first, std::size_t count)
+    {
+        std::size_t n = 0;
+        for (std::size_t k = first; k < first + count; ++k)
+            n += scope.chart().series(k).count();
+        return n;
+    }
+};
+
+TEST_F(PlcCsv, TheRecordedKindIsWrittenAndLoadsBackIntoItsOwnSeries)
+{
+    const struct {
+        bool digital;
+        std::size_t first, count;
+        std::string lines;
+    } kinds[] = {
+        // Channels 0..3 (chart 16..19) read unsigned.
+        {false, 16, 4, "0;0;1;2;3\r\n1;1000;1001;1002;65535\r\n"},
+        // Bytes 0x81 0x00: signals 0 and 7 on (3 n + 2), every other off (3 n).
+        {true, 0, 16, "0;2;3;6;9;12;15;18;23;24;27;30;33;36;39;42;45\r\n"
+                      "1;2;3;6;9;12;15;18;23;24;27;30;33;36;39;42;45\r\n"},
+    };
+    for (const auto& kind : kinds) {
+        scope.BStopClick();
+        scope.DigitalChecked = kind.digital;
+        scope.AnalogChecked = !kind.digital;
+        scope.BStartClick();
+        std::array<std::uint8_t, 66> payload{};
+        payload[1] = 0x81;
+        for (std::uint16_t f = 0; f < 2; ++f) {
+            scope.ScopeTick(payload);
+            for (std::uint16_t k = 0; k < 4; ++k)
+                scope.AddScopeSample(k, f == 1 && k == 3 ? 0xFFFF : static_cast<std::uint16_t>(1000 * f + k));
+        }
+        const fs::path file = dir / "plc.csv";
+        ASSERT_EQ(exportTo(file).outcome, ChartCsv::Outcome::Done) << kind.digital;
+        const std::string text = ReadFile(file);
+        EXPECT_EQ(text, header(kind.first, kind.count) + kind.lines) << kind.digital;
+
+        ASSERT_EQ(load(text).outcome, ChartCsv::Outcome::Done) << kind.digital;
+        EXPECT_EQ(dialogs.boxes.back().text, "2 records loaded.\n0 values skipped.");
+        EXPECT_EQ(pointsIn(kind.first, kind.count), 2 * kind.count) << kind.digital;
+        EXPECT_EQ(pointsIn(0, 20), 2 * kind.count) << "the other kind holds nothing";
+        ASSERT_EQ(exportTo(dir / "again.csv").outcome, ChartCsv::Outcome::Done);
+        EXPECT_EQ(ReadFile(dir / "again.csv"), text) << kind.digital;
+    }
 }
 
 TEST_F(Csv, SeriesWithFewerPointsIsRefusedWithoutAFile)
