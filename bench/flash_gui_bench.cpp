@@ -22,6 +22,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtSerialDevice.h"
 #include "platform/widgets/ComTerminal.h"
+#include "GuiBenchMain.h"
 
 namespace {
 
@@ -186,16 +187,11 @@ void BM_Flash(benchmark::State& state, const FlashRun& run)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (const FlashRun& run : kRuns)
-        benchmark::RegisterBenchmark(run.name, [&run](benchmark::State& s) { BM_Flash(s, run); })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rq::bench::RunGuiBenchmarks(argc, argv, [] {
+        for (const FlashRun& run : kRuns)
+            benchmark::RegisterBenchmark(run.name, [&run](benchmark::State& s) { BM_Flash(s, run); })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    });
 }

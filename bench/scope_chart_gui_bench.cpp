@@ -12,6 +12,7 @@
 
 #include "monitor/ScopeData.h"
 #include "platform/widgets/ScopeChart.h"
+#include "GuiBenchMain.h"
 
 namespace {
 
@@ -115,13 +116,4 @@ BENCHMARK(BM_PaintWholeRecordingSamePicturePlc)->Arg(1000)->Arg(100000)->Arg(100
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rq::bench::RunGuiBenchmarks(argc, argv); }

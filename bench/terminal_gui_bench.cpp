@@ -8,6 +8,7 @@
 
 #include "platform/TerminalScreen.h"
 #include "platform/widgets/ComTerminal.h"
+#include "GuiBenchMain.h"
 
 namespace {
 
@@ -125,13 +126,4 @@ BENCHMARK(BM_WidgetOneSecondAt115200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rq::bench::RunGuiBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "ui_FUpdate.h"
 #include "versions/UUpdate.h"
+#include "GuiBenchMain.h"
 
 namespace {
 
@@ -74,13 +75,4 @@ BENCHMARK(BM_ShowDescriptionOfWords)->RangeMultiplier(4)->Range(16 << 10, 4 << 2
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rq::bench::RunGuiBenchmarks(argc, argv); }
