@@ -51,9 +51,8 @@ constexpr int RxDWidth = 28;
 constexpr int RxDHeight = 45;
 // The PLC identity's value group: four rows of "0:" to "3:".
 constexpr int PlcValueGroupHeight = 92;
-// The PLC identity's scope group grows by this much to hold its radio buttons.
-constexpr int PlcScopeWider = 24;
-constexpr int PlcScopeHigher = 20;
+// The gap between the value column and the display mirror.
+constexpr int ValueColumnGap = 4;
 
 // The value labels: right-aligned in a field this wide, whose right edge is this far inside Panel4.
 constexpr int ValueFieldWidth = 95;
@@ -129,10 +128,6 @@ TFDebug::TFDebug(AppContext& ctx, QWidget* parent)
     ui_->setupUi(this);
     BitBtn4 = ui_->BitBtn4;
     BitBtn5 = ui_->BitBtn5;
-    designWidth_ = width();
-    designScope_ = ui_->GroupBox2->geometry();
-    designParams_ = ui_->GroupBox6->geometry();
-    designPages_ = ui_->PageControl1->geometry();
     designValues_ = ui_->GroupBox3->geometry();
     designRxIndicator_ = ui_->LRxDaten->geometry();
     clock = CurrentPcTime;
@@ -244,6 +239,7 @@ void TFDebug::ConstructionSetUp()
     for (QWidget* w : {u.Label6, u.Label7, u.Label8, u.Label9})
         w->hide();
     u.Panel4->setGeometry(5, 20, u.GroupBox3->width() - 10, u.Panel4->height() + 3);
+    reserveValueColumn();
 
     u.SEAdresse->setValue(0);
     u.SEAnzahlSPS->setValue(1);
@@ -968,12 +964,7 @@ void TFDebug::PlcSetUp()
             l->setAutoFillBackground(true);
         }
     }
-    // The scope group also shows "Digital-Ein" and "Analog-Ein": wider and higher, at the cost of the
-    // parameter group's width and the page control's height.
-    designScope_.adjust(0, 0, PlcScopeWider, PlcScopeHigher);
-    designParams_.adjust(PlcScopeWider, 0, 0, PlcScopeHigher);
-    designPages_.adjust(0, PlcScopeHigher, 0, 0);
-    anchorRightColumn();
+    reserveValueColumn();
     u.GB_DBAnalogOut->setAutoFillBackground(true);
     u.GB_DBAnalogOut->raise(); // shown, it lies over the value group
 
@@ -1222,21 +1213,18 @@ void TFDebug::storeSettings()
 
 // ---- geometry ----
 
-void TFDebug::resizeEvent(QResizeEvent* e)
+void TFDebug::reserveValueColumn()
 {
-    QDialog::resizeEvent(e);
-    anchorRightColumn();
-}
-
-void TFDebug::anchorRightColumn()
-{
-    // Below the layout width the scope group, the parameter group and the page control share the
-    // loss, so that "Settings..." and the tabs stay inside the window; above it they keep their size.
-    const int loss = std::min(0, width() - designWidth_);
+    // The value column is placed by the identity set-up; the panel's layout, which holds the display
+    // mirror, the groups and the pages, starts right of it.
     Ui::FDebug& u = *ui_;
-    u.GroupBox2->setGeometry(designScope_.adjusted(0, 0, loss / 2, 0));
-    u.GroupBox6->setGeometry(designParams_.adjusted(loss / 2, 0, loss, 0));
-    u.PageControl1->setGeometry(designPages_.adjusted(0, 0, loss, 0));
+    int right = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{u.GroupBox1, u.GroupBox3, u.RxD})
+        if (!w->isHidden())
+            right = std::max(right, w->geometry().right() + 1);
+    QMargins margins = u.Panel1Layout->contentsMargins();
+    margins.setLeft(right + ValueColumnGap);
+    u.Panel1Layout->setContentsMargins(margins);
 }
 
 } // namespace rq

@@ -151,7 +151,6 @@ protected:
     void showEvent(QShowEvent* e) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -186,7 +185,7 @@ private:
     void applySettings(const DebugSettings& s);
     void restoreSettings();
     void storeSettings();
-    void anchorRightColumn();
+    void reserveValueColumn();
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FDebug> ui_;
@@ -200,9 +199,6 @@ private:
     // and a release on the same control).
     std::vector<QObject*> valuePageControls_;
     QObject* pressedControl_ = nullptr;
-    // Layout geometry of the right-hand column, which narrows with a window below the layout width.
-    QRect designScope_, designParams_, designPages_;
-    int designWidth_ = 0;
     // Layout geometry of the controls that the multicopter set-up moves and the PLC identity keeps.
     QRect designValues_, designRxIndicator_;
     DebugAnalogInputs analogInputs_;
