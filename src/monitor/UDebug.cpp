@@ -685,12 +685,15 @@ void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
 
 void TFDebug::ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload)
 {
+    // Channel k is chart series AnalogSeriesOffset + k: in the PLC identity the digital traces come first.
     ChartModel& chart = scope_.chart();
-    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), chart.seriesCount());
+    const std::size_t offset = scope_.AnalogSeriesOffset;
+    const std::size_t channelSeries = chart.seriesCount() > offset ? chart.seriesCount() - offset : 0;
+    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), channelSeries);
     setWindowTitle(toQString(result.caption));
     if (!result.title)
         return;
-    chart.series(index).setTitle(*result.title);
+    scope_.channelSeries(index).setTitle(*result.title);
     ChartListBox1Exit();
     if (result.namesComplete) {
         ui_->ChartListBox1->setChart(nullptr);

@@ -3,6 +3,8 @@
 // channel viewer and the navigation reply.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -76,7 +78,10 @@ struct PlcMonitor : ::testing::Test {
 
     TFDebug& m() { return h.monitor(); }
     Ui::FDebug& u() { return m().ui(); }
-    void reply(char letter, const Bytes& payload) { h.device->deliver(rqtest::ReplyFrame('a', letter, payload)); }
+    void reply(char letter, const Bytes& payload, char address = 'a')
+    {
+        h.device->deliver(rqtest::ReplyFrame(address, letter, payload));
+    }
     std::vector<test::SentFrame> sent(char letter) const
     {
         auto frames = test::SentFrames(h.device->written);
@@ -325,6 +330,41 @@ TEST_F(PlcMonitor, AnalogPointsAreUnsignedAndTheTemperatureToggleConvertsItsChan
     EXPECT_EQ(lastY(18), 515);
     const ChartSeries& ch1 = m().scope().chart().series(17);
     EXPECT_EQ(ch1.pointColour(ch1.count() - 1), 0x00FF00u);
+}
+
+TEST_F(PlcMonitor, ChannelNamesTitleTheAnalogTracesAndLeaveTheDigitalOnes)
+{
+    auto name = [](const char* text) {
+        Bytes b(text, text + std::strlen(text));
+        b.resize(16, 0);
+        return b;
+    };
+    const ChartModel& chart = m().scope().chart();
+    // The channel index travels as '0' + index; channel k is the series after the 16 digital traces.
+    const struct {
+        char address;
+        const char* name;
+        std::size_t series;
+    } cases[] = {{'0', "Rampe", 16}, {'1', "Temperatur", 17}, {'3', "Zaehler", 19}};
+    for (const auto& c : cases) {
+        reply('A', name(c.name), c.address);
+        EXPECT_EQ(chart.series(c.series).title(), c.name) << c.address;
+    }
+    EXPECT_EQ(chart.series(18).title(), "Analog2");
+    for (std::size_t n = 0; n < 16; ++n)
+        EXPECT_EQ(chart.series(n).title(), "Debug " + std::to_string(n)) << n;
+    // The last channel ends the name requests; the series list shows the new titles.
+    EXPECT_FALSE(m().poll().NamesWanted);
+    ASSERT_GT(u().ChartListBox1->count(), 19);
+    EXPECT_EQ(u().ChartListBox1->item(16)->text(), QStringLiteral("Rampe"));
+    EXPECT_EQ(u().ChartListBox1->item(19)->text(), QStringLiteral("Zaehler"));
+
+    // Index 4 has no channel: only the caption counts it.
+    reply('A', name("Zu viel"), '4');
+    EXPECT_EQ(m().windowTitle(), QStringLiteral("4"));
+    EXPECT_EQ(chart.series(4).title(), "Debug 4");
+    for (std::size_t k = 16; k < chart.seriesCount(); ++k)
+        EXPECT_NE(chart.series(k).title(), "Zu viel") << k;
 }
 
 TEST_F(PlcMonitor, ChannelViewerOpensBesideTheModalMonitorAndShowsARecord)
