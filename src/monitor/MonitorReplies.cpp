@@ -13,8 +13,9 @@ std::uint8_t ByteAt(std::span<const std::uint8_t> payload, std::size_t offset)
 }
 
 constexpr const char* VersionWarningCaption = "WARNUNG";
+// No-break spaces (0xA0) around "!=": the box keeps the comparison on one line.
 constexpr const char* VersionWarningFormat =
-    "Gyro-Brain V%d.%02d ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:%d != uC:%d)\n\r"
+    "Gyro-Brain V%d.%02d ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:%d\xA0!=\xA0uC:%d)\n\r"
     "SETTINGS deaktiviert !\n\rUpdatefunktionen noch aktiv !";
 constexpr std::size_t FormatBufferSize = 250;
 

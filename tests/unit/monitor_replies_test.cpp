@@ -136,18 +136,18 @@ TEST(MonitorReplies, VersionCompatibility)
         {{1, 74, 7, 1},
          false,
          false,
-         "Gyro-Brain V1.74 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:7)" + warningTail},
+         "Gyro-Brain V1.74 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8\xA0!=\xA0uC:7)" + warningTail},
         {{1, 5, 3, 1},
          false,
          false,
-         "Gyro-Brain V1.05 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:3)" + warningTail},
+         "Gyro-Brain V1.05 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8\xA0!=\xA0uC:3)" + warningTail},
         {{0, 12, 3, 0}, true, false, ""},
         {{0, 12, 3, 2}, true, true, ""},
         {{2, 0, 8, 0}, true, false, ""},
         {{255, 255, 255, 1},
          false,
          false,
-         "Gyro-Brain V255.255 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:255)" + warningTail},
+         "Gyro-Brain V255.255 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8\xA0!=\xA0uC:255)" + warningTail},
     };
     for (const auto& c : cases) {
         Monitor m;

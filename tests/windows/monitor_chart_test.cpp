@@ -434,8 +434,8 @@ TEST_F(MonitorChart, VersionRepliesDecideCompatibilityAndSettings)
         const char* shown; // the version in the warning
         const char* revisions;
     } cases[] = {{{1, 74, 8, 1}, true, true, nullptr, nullptr},
-                 {{1, 74, 7, 1}, false, false, "V1.74 ", "(PC:8 != uC:7)"},
-                 {{1, 5, 3, 1}, false, false, "V1.05 ", "(PC:8 != uC:3)"},
+                 {{1, 74, 7, 1}, false, false, "V1.74 ", "(PC:8\xA0!=\xA0uC:7)"},
+                 {{1, 5, 3, 1}, false, false, "V1.05 ", "(PC:8\xA0!=\xA0uC:3)"},
                  {{0, 12, 3, 0}, true, false, nullptr, nullptr},
                  {{0, 12, 3, 2}, true, true, nullptr, nullptr}};
     for (const auto& c : cases) {

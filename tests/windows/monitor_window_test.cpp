@@ -503,7 +503,7 @@ TEST_F(MonitorWindow, VersionReplyChecksCompatibility)
     reply('V', {1, 74, 7, 1});
     ASSERT_EQ(h.dialogs.boxes.size(), 1u);
     EXPECT_EQ(h.dialogs.boxes[0].caption, "WARNUNG");
-    EXPECT_EQ(h.dialogs.boxes[0].text, "Gyro-Brain V1.74 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8 != uC:7)"
+    EXPECT_EQ(h.dialogs.boxes[0].text, "Gyro-Brain V1.74 ist NICHT kompatibel zum Rotorquadra-Tool ! (PC:8\xA0!=\xA0uC:7)"
                                        "\n\rSETTINGS deaktiviert !\n\rUpdatefunktionen noch aktiv !");
     EXPECT_EQ(h.dialogs.boxes[0].icon, MsgIcon::Error);
     EXPECT_FALSE(m().Timer1->isActive());

@@ -10,6 +10,33 @@
 namespace rq {
 
 namespace {
+// Qt's line breaker still breaks words joined by no-break spaces after '!' or ':' ("(PC:8 != uC:7)");
+// a word joiner between all characters of such a run keeps it on one line.
+QString KeepJoinedWordsTogether(const QString& text)
+{
+    constexpr QChar NoBreakSpace(0x00A0);
+    constexpr QChar WordJoiner(0x2060);
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !(text[end].isSpace() && text[end] != NoBreakSpace))
+            ++end;
+        const QStringView run = QStringView(text).mid(start, end - start);
+        const bool joined = run.contains(NoBreakSpace);
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            if (joined && i > 0 && !run[i].isLowSurrogate())
+                out += WordJoiner;
+            out += run[i];
+        }
+        if (end < text.size())
+            out += text[end];
+        start = end + 1;
+    }
+    return out;
+}
+
 QWidget* parentWindow()
 {
     if (QWidget* w = QApplication::activeModalWidget())
@@ -23,7 +50,7 @@ MsgAnswer QtDialogs::messageBox(const std::string& caption, const std::string& t
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(toQString(caption));
-    box.setText(toQString(text));
+    box.setText(KeepJoinedWordsTogether(toQString(text)));
     switch (icon) {
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
