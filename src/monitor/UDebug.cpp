@@ -236,7 +236,8 @@ void TFDebug::ConstructionSetUp()
     u.RxD->setGeometry(u.GroupBox3->x() + u.GroupBox3->width(), u.RxD->y(), RxDWidth, RxDHeight);
     u.RxD->setTitle(QString());
     u.LRxDaten->setGeometry(2, 15, u.RxD->width() - 4, u.LRxDaten->height());
-    for (QWidget* w : {u.Label6, u.Label7, u.Label8, u.Label9})
+    // The layout's four value rows lie under the black panel, which shows the channels here.
+    for (QWidget* w : {u.Label6, u.Label7, u.Label8, u.Label9, u.LWert1, u.LWert2, u.LWert3, u.LWert4})
         w->hide();
     u.Panel4->setGeometry(5, 20, u.GroupBox3->width() - 10, u.Panel4->height() + 3);
     reserveValueColumn();
@@ -445,7 +446,9 @@ void TFDebug::FirstPaintSetup()
         ValueLabels[k] = value;
 
         auto* name = new QLabel(toQString(scope_.channelSeries(static_cast<unsigned>(k)).title()), u.Panel4);
-        name->setGeometry(NameLabelLeft, top, valueLeft - NameLabelLeft, rowHeight);
+        // The rows follow the value font; a name in the window's font may need a pixel more.
+        name->setGeometry(NameLabelLeft, top, valueLeft - NameLabelLeft,
+                          std::max(rowHeight, name->fontMetrics().height()));
         SetTextColour(name, QColor::fromRgb(NameLabelColour));
         name->setVisible(k < ValueLabelCount);
         NameLabels[k] = name;
@@ -939,7 +942,8 @@ void TFDebug::PlcSetUp()
     scope_.ChannelCount = PlcChannelCount;
     for (QWidget* w : std::initializer_list<QWidget*>{u.RBAnalog, u.RBDigital, u.GroupBox1, u.TabInput, u.SEAdresse,
                                                       u.Label14, u.BitBtn1, u.SEAnzahlSPS, u.Label18, u.Label17,
-                                                      u.Label6, u.Label7, u.Label8, u.Label9})
+                                                      u.Label6, u.Label7, u.Label8, u.Label9, u.LWert1, u.LWert2,
+                                                      u.LWert3, u.LWert4})
         w->show();
     for (QWidget* t : {u.BTempWert1, u.BTempWert2, u.BTempWert3, u.BTempWert4})
         t->show();

@@ -2,19 +2,28 @@
 // the keys, the motor test, the replies, leaving it, and its stored settings.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
+#include <set>
 
 #include "params/URQ_Config.h"
 #include "platform/widgets/ArrowKeyButton.h"
 #include "platform/widgets/LedMatrixLine.h"
 #include "platform/widgets/MotorSlider.h"
+#include "platform/widgets/MultiRowTabWidget.h"
 #include "support/AppHarness.h"
+#include "support/ClickThrough.h"
 #include "support/FrameTestText.h"
 #include "support/SentFrames.h"
 #include "ui_FDebug.h"
@@ -70,6 +79,178 @@ struct MonitorWindow : ::testing::Test {
     }
     std::string line(int i) { return m().displayLine(i).text(); }
 };
+
+
+// ---- whether a control shows whole ----
+
+// A caption as a button shows it: "&&" is one ampersand, a single '&' marks the shortcut.
+QString ShownCaption(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+std::string Describe(const QWidget* w)
+{
+    const QRect g = w->geometry();
+    return w->objectName().toStdString() + " (" + w->metaObject()->className() + " " + std::to_string(g.x()) + "," +
+           std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" + std::to_string(g.height()) + ")";
+}
+
+// Why the text of a label or button does not show whole; empty when it does.
+std::string TextUnfit(const QWidget* w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    auto needs = [&](int width, int height, const QRect& room) -> std::string {
+        if (width <= room.width() && height <= room.height())
+            return {};
+        return "text needs " + std::to_string(width) + "x" + std::to_string(height) + " in " +
+               std::to_string(room.width()) + "x" + std::to_string(room.height());
+    };
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        const QString text = rich ? QTextDocumentFragment::fromHtml(l->text()).toPlainText() : l->text();
+        if (text.isEmpty())
+            return {};
+        const int m = l->margin();
+        const QRect room = l->contentsRect().adjusted(m, m, -m, -m);
+        if (l->wordWrap()) {
+            // A word longer than the line makes the needed rectangle wider than the room.
+            const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+            return needs(need.width(), need.height(), room);
+        }
+        return needs(fm.horizontalAdvance(text), fm.height(), room);
+    }
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->text().isEmpty())
+        return {};
+    const QString text = ShownCaption(b->text());
+    const QStyle* style = b->style();
+    if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)) {
+        const bool radio = qobject_cast<const QRadioButton*>(b);
+        const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                                 nullptr, b);
+        const int spacing = style->pixelMetric(
+            radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+        return needs(indicator + spacing + fm.horizontalAdvance(text), fm.height(), b->rect());
+    }
+    if (qobject_cast<const QPushButton*>(b)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        return needs(fm.horizontalAdvance(text), fm.height(),
+                     style->subElementRect(QStyle::SE_PushButtonContents, &opt, b));
+    }
+    // Tool buttons: the text inside the frame.
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    return needs(fm.horizontalAdvance(text), fm.height(), b->rect().adjusted(frame, frame, -frame, -frame));
+}
+
+// Where the tab bar of tabs paints tab i.
+QRect TabArea(const QTabWidget* tabs, int i)
+{
+    if (const auto* rows = qobject_cast<const MultiRowTabWidget*>(tabs))
+        return rows->tabArea(i);
+    return tabs->tabBar()->tabRect(i);
+}
+
+// Controls whose inside is their own business: checked as a whole, not descended into.
+bool IsLeafControl(const QWidget* w)
+{
+    const QMetaObject* mo = w->metaObject();
+    return mo != &QWidget::staticMetaObject && mo != &QFrame::staticMetaObject && !qobject_cast<const QGroupBox*>(w) &&
+           !qobject_cast<const QTabWidget*>(w);
+}
+
+// Collects every showing control under container that does not lie whole inside its page or group,
+// is smaller than it needs, is covered at its centre, or does not show its whole text.
+void CollectUnfit(QWidget* container, std::set<std::string>& problems)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(container)) {
+        QTabBar* bar = tabs->tabBar();
+        if (!tabs->rect().contains(bar->geometry()))
+            problems.insert("tab bar outside " + Describe(tabs));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QRect area = TabArea(tabs, i);
+            const std::string tab = tabs->tabText(i).toStdString();
+            if (area.isEmpty() || !bar->rect().contains(area))
+                problems.insert("tab \"" + tab + "\" not whole in the tab bar");
+            else if (bar->fontMetrics().horizontalAdvance(tabs->tabText(i)) > area.width())
+                problems.insert("tab \"" + tab + "\" cuts its caption");
+        }
+        for (const QWidget* arrow : bar->findChildren<QToolButton*>())
+            if (arrow->isVisible())
+                problems.insert("the tab bar of " + Describe(tabs) + " scrolls");
+        QWidget* page = tabs->currentWidget();
+        const QRect pageInTabs(page->mapTo(tabs, QPoint(0, 0)), page->size());
+        if (!tabs->rect().contains(pageInTabs))
+            problems.insert("page " + Describe(page) + " outside " + Describe(tabs));
+        CollectUnfit(page, problems);
+        return;
+    }
+    QRect title; // no child of a group lies over its title
+    if (auto* group = qobject_cast<QGroupBox*>(container); group && !group->title().isEmpty()) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        title = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+    }
+    for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        if (!container->rect().contains(w->geometry()))
+            problems.insert(Describe(w) + " not whole inside " + Describe(container));
+        if (title.intersects(w->geometry()))
+            problems.insert(Describe(w) + " over the title of " + Describe(container));
+        if (!IsLeafControl(w) && !qobject_cast<QTabWidget*>(w)) {
+            CollectUnfit(w, problems);
+            continue;
+        }
+        if (qobject_cast<QTabWidget*>(w)) {
+            CollectUnfit(w, problems);
+        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+            if (const std::string why = TextUnfit(w); !why.empty())
+                problems.insert(Describe(w) + ": " + why);
+        } else {
+            // Spin edits show their longest value at their minimum size; so do lists, sliders and the rest.
+            const QSize need = w->minimumSizeHint();
+            if (w->width() < need.width() || w->height() < need.height())
+                problems.insert(Describe(w) + " smaller than " + std::to_string(need.width()) + "x" +
+                                std::to_string(need.height()));
+        }
+        if (!qobject_cast<QTabWidget*>(w) && !test::reachesUnderMouse(w))
+            problems.insert(Describe(w) + " covered by " + Describe(test::widgetUnderCentre(w)));
+    }
+}
+
+// Shows the main window (its first show may open the monitor, which is left at once), then the
+// monitor without a modal loop and with the poll stopped.
+void ShowMonitor(AppHarness& h)
+{
+    QTimer leave;
+    QObject::connect(&leave, &QTimer::timeout, [&h] {
+        if (h.monitor().isVisible())
+            h.monitor().BitBtn4->click();
+    });
+    leave.start(5);
+    h.main().show();
+    ASSERT_TRUE(AppHarness::waitFor([&h] { return h.main().FirstPaintPending == 0 && !h.monitor().isVisible(); }));
+    QTest::qWait(20);
+    leave.stop();
+    h.monitor().show();
+    h.monitor().Timer1->stop();
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -196,6 +377,50 @@ TEST(MonitorLayout, NarrowWindowKeepsTheSettingsButtonAndTabsInside)
     QApplication::processEvents();
     EXPECT_EQ(m.ui().GroupBox6->geometry().right(), 975);
     m.BitBtn4->click();
+}
+
+TEST(MonitorLayout, EveryControlOfEveryPageShowsWholeFromTheSmallestToTheDefaultSize)
+{
+    const struct {
+        Identity identity;
+        QSize size;
+    } cases[] = {{Identity::Multicopter, {862, 420}}, {Identity::Multicopter, {920, 756}},
+                 {Identity::Multicopter, {978, 756}}, {Identity::Plc, {862, 420}},
+                 {Identity::Plc, {920, 756}},         {Identity::Plc, {978, 756}}};
+    for (const auto& c : cases) {
+        const bool plc = c.identity == Identity::Plc;
+        SCOPED_TRACE(testing::Message() << (plc ? "PLC " : "multicopter ") << c.size.width() << "x"
+                                        << c.size.height());
+        AppHarness h(c.identity);
+        h.create();
+        ShowMonitor(h);
+        TFDebug& m = h.monitor();
+        Ui::FDebug& u = m.ui();
+        m.resize(c.size);
+        QApplication::processEvents();
+        ASSERT_EQ(m.size(), c.size);
+        // The PLC caption is the longest text of the lower panel.
+        if (plc)
+            EXPECT_TRUE(u.LVersion->text().endsWith(QStringLiteral("open source"))) << u.LVersion->text().toStdString();
+
+        // Every page, chosen by a click on its tab under the mouse.
+        QTabWidget* tabs = u.PageControl1;
+        int pages = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            ++pages;
+            SCOPED_TRACE(tabs->tabText(i).toStdString());
+            test::clickUnderMouseAt(tabs->tabBar(), TabArea(tabs, i).center());
+            ASSERT_EQ(tabs->currentIndex(), i);
+            std::set<std::string> problems;
+            CollectUnfit(u.Panel1, problems);
+            for (const std::string& p : problems)
+                ADD_FAILURE() << p;
+        }
+        EXPECT_EQ(pages, plc ? 6 : 4);
+        m.BitBtn4->click();
+    }
 }
 
 TEST_F(MonitorWindow, ShowingWritesTheBannerAndPollsWithTheConnectRequestUntilTheAck)
