@@ -25,7 +25,7 @@ namespace {
 struct Reply {
     char letter;
     std::uint8_t index;
-    std::vector<std::uint8_t> payload;  // the first 147 bytes of FramePayload
+    std::vector<std::uint8_t> payload;  // the bytes the frame decoded
 };
 
 struct Terminal : PortReceiver {
@@ -55,8 +55,8 @@ struct SimLink : ::testing::Test {
         writer = std::make_unique<FrameWriter>(*port, clock, dialogs, boot);
         sim = std::make_unique<VirtualBoard>(*dev, clock);
         for (const char l : std::string("DA01234GQVLMNOPI"))
-            reader.SetHandler(l, [this, l](std::uint8_t index, const std::uint8_t* p) {
-                replies.push_back({l, index, std::vector<std::uint8_t>(p, p + 147)});
+            reader.SetHandler(l, [this, l](std::uint8_t index, std::span<const std::uint8_t> p) {
+                replies.push_back({l, index, std::vector<std::uint8_t>(p.begin(), p.end())});
             });
         reader.OnLinkAlive = [this] { ++alive; };
         splitter.onPacket = [this](std::string_view text) { reader.ComDataPacket1Packet(text); };

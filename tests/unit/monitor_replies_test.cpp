@@ -154,9 +154,11 @@ TEST(MonitorReplies, VersionCompatibility)
         m.poll.controls.SEAdresse = 4;
         Bytes payload = c.record;
         payload.resize(2048, 0);
-        const VersionResult r = m.replies.ReceiveVersion(payload);
         const std::string what = std::to_string(c.record[0]) + "," + std::to_string(c.record[1]) + "," +
                                  std::to_string(c.record[2]) + "," + std::to_string(c.record[3]);
+        const auto result = m.replies.ReceiveVersion(payload);
+        ASSERT_TRUE(result.has_value()) << what;
+        const VersionResult& r = *result;
         EXPECT_EQ(r.compatible, c.compatible) << what;
         EXPECT_EQ(r.settingsEnabled, c.settingsEnabled) << what;
         EXPECT_EQ(r.stopPoll, !c.compatible) << what;
