@@ -107,6 +107,33 @@ TEST(FrameReader, PayloadIsNeverClearedAndLongestFrameIsRead)
     EXPECT_EQ(r.reader.FramePayload[147], 0xEE);
 }
 
+TEST(FrameReader, AHandlerSeesOnlyTheBytesOfItsOwnFrame)
+{
+    // After the longest frame every later handler would find its bytes behind its own.
+    const struct {
+        char letter;
+        std::vector<std::uint8_t> sent;
+        std::vector<std::uint8_t> seen;  // whole groups, completed with the sender's zeros
+    } cases[] = {
+        {'V', {}, {}},
+        {'I', {2}, {2, 0, 0}},
+        {'V', {1, 74, 8, 1}, {1, 74, 8, 1, 0, 0}},
+        {'M', std::vector<std::uint8_t>(30, 9), std::vector<std::uint8_t>(30, 9)},
+        {'0', {'O', 'K', '!'}, {'O', 'K', '!'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        FrameReader reader;
+        std::vector<std::uint8_t> seen{0xAA};
+        reader.SetHandler(c.letter, [&](std::uint8_t, std::span<const std::uint8_t> payload) {
+            seen.assign(payload.begin(), payload.end());
+        });
+        reader.ComDataPacket1Packet(ReplyText('a', 'Q', std::vector<std::uint8_t>(147, 0xEE)));
+        reader.ComDataPacket1Packet(ReplyText('a', c.letter, c.sent));
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 TEST(FrameReader, RowsWithoutAHandlerStillDecodeAndKeepTheLinkAlive)
 {
     Recorder r("");  // no handlers: no window has plugged in yet
