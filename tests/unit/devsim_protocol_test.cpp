@@ -129,7 +129,7 @@ TEST_F(SimLink, DebugDataMovesAndEchoesTheControlBytes)
     EXPECT_EQ(Le16(first, 2 + 2 * 31), 4);
     EXPECT_EQ(Le16(first, 2), FlightControllerSim::MovingValue(0, 0));
     EXPECT_NE(Le16(first, 2), Le16(replies[1].payload, 2));  // values move between samples
-    EXPECT_EQ(first[66], 0);                                  // 66 bytes, 22 whole groups
+    EXPECT_EQ(first.size(), 66u);                             // 22 whole groups
 }
 
 TEST_F(SimLink, DisplayRequestAnswersFourLinesAndReceiverChannelsWhileTheParameterWindowIsOpen)
