@@ -129,10 +129,11 @@ TFRQ_Config::TFRQ_Config(AppContext& ctx, QWidget* parent)
     if (ctx_.FMain) {
         FrameReader& reader = ctx_.FMain->Reader();
         reader.SetHandler(RxChannelsReply,
-                          [this](std::uint8_t, const std::uint8_t* payload) { ReceiveRxChannels(payload); });
+                          [this](std::uint8_t, std::span<const std::uint8_t> payload) { ReceiveRxChannels(payload); });
         for (const char letter : ParamSetReplies)
-            reader.SetHandler(letter,
-                              [this](std::uint8_t set, const std::uint8_t* payload) { ParamSetArrived(set, payload); });
+            reader.SetHandler(letter, [this](std::uint8_t set, std::span<const std::uint8_t> payload) {
+                ParamSetArrived(set, payload);
+            });
     }
 }
 
@@ -425,16 +426,20 @@ void TFRQ_Config::RQ_WriteParamClick()
     setMonitorPoll(true);
 }
 
-void TFRQ_Config::ReceiveParamSet(const std::uint8_t* payload)
+void TFRQ_Config::ReceiveParamSet(std::span<const std::uint8_t> payload)
 {
-    TakeParamSet(payload, record_);
+    if (!TakeParamSet(payload, record_))
+        return;
     ParamControlValues v = readControls();
     RecordToControls(record_, v);
     writeControls(v);
 }
 
-void TFRQ_Config::ParamSetArrived(int set, const std::uint8_t* payload)
+void TFRQ_Config::ParamSetArrived(int set, std::span<const std::uint8_t> payload)
 {
+    // A reply too short for a set is a bad one: the window keeps what it shows, a read times out.
+    if (!HoldsParamSet(payload))
+        return;
     ui_->SE_ParamSet->setValue(set);
     ReceiveParamSet(payload);
     ui_->PageControl1->show();
@@ -445,7 +450,7 @@ void TFRQ_Config::ParamSetArrived(int set, const std::uint8_t* payload)
 
 // ---- receiver bars, loop arrows, output LEDs ----
 
-void TFRQ_Config::ReceiveRxChannels(const std::uint8_t* payload)
+void TFRQ_Config::ReceiveRxChannels(std::span<const std::uint8_t> payload)
 {
     if (!isVisible())
         return;
