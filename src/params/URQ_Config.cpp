@@ -520,7 +520,7 @@ bool TFRQ_Config::eventFilter(QObject* watched, QEvent* event)
     // A click into a box's edit field enters the box, also when it already has the focus.
     if (event->type() == QEvent::MouseButtonPress) {
         const auto it = std::find_if(boxes_.begin(), boxes_.end(),
-                                     [watched](const ValueComboBox* b) { return b->lineEdit() == watched; });
+                                     [watched](const ValueComboBox* b) { return b && b->lineEdit() == watched; });
         if (it != boxes_.end())
             enteredByUser_[static_cast<std::size_t>(it - boxes_.begin())] = true;
         return false;
