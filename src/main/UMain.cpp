@@ -25,6 +25,7 @@
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/widgets/ComTerminal.h"
 #include "ui_FMain.h"
 #include "versions/UUpdate.h"
@@ -288,12 +289,11 @@ void TFMain::applySettingsToControls()
     ui_->SEneuAdr->setValue(setup_.SEneuAdr_Value);
     ui_->CBCheckForUpdates->setChecked(setup_.CBCheckForUpdates_Checked);
     ui_->SECheckDaysForUpdate->setValue(setup_.SECheckDaysForUpdate_Value);
-    if (setup_.Left >= 0 && setup_.Top >= 0) {
-        move(setup_.Left, setup_.Top);
-    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
+    PlaceWindow(*this, setup_.Left && setup_.Top ? std::optional<QPoint>(QPoint(*setup_.Left, *setup_.Top))
+                                                 : std::nullopt);
+    // The first show then shows the window minimised.
+    if (setup_.Minimized)
+        setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void TFMain::collectSettingsFromControls()

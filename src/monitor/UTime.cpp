@@ -56,9 +56,8 @@ void TFTime::FormClose()
 {
     Ui::FTime& u = *ui_;
     dialog_.RBAuswahl = u.RBAuswahl->isChecked();
-    // A weekday typed instead of chosen selects no item.
-    const int typed = u.CBTag->findText(u.CBTag->currentText(), Qt::MatchExactly);
-    dialog_.CBTag = typed == u.CBTag->currentIndex() ? typed : -1;
+    // The day is the item whose name the box shows; any other typed text selects no item.
+    dialog_.CBTag = u.CBTag->findText(u.CBTag->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QTime t = u.ETime->time();
     dialog_.hour = t.hour();
     dialog_.minute = t.minute();

@@ -84,6 +84,9 @@ private:
     std::array<UserLed*, 8> j16_{}; // bit 0..7
     std::array<UserLed*, 8> j17_{};
     bool writing_ = false; // controls are being set from values: no change handlers
+    // Per value box: the user entered it (mouse, Tab, shortcut) or edited its text since it got the
+    // focus, so leaving it runs the exit rule.
+    std::array<bool, ParamControlTable::Count> enteredByUser_{};
 };
 
 } // namespace rq
