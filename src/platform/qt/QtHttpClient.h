@@ -17,6 +17,8 @@ public:
     static constexpr int TransferTimeoutMs = 30000;
     // The wait between looks at the running request; events are handled meanwhile.
     static constexpr int PollIntervalMs = 5;
+    // The most of a body that the network layer holds before it is handed on.
+    static constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
     explicit QtHttpClient(EventPump& pump);
     ~QtHttpClient() override;

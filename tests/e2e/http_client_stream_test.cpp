@@ -1,0 +1,119 @@
+// The real HTTP client against an HTTP server on 127.0.0.1 with bodies far larger than its read
+// buffer: the body streams to the receiver in blocks no larger than that buffer, also when the
+// receiver falls behind a server that sends as fast as it can.
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <algorithm>
+#include <memory>
+
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtHttpClient.h"
+#include "support/TinyHttpServer.h"
+
+using namespace rq;
+
+namespace {
+
+// Counts what arrives and keeps nothing of it.
+struct CountingReceiver : HttpReceiver {
+    bool docBegin(const HttpDocument&) override
+    {
+        ++begins;
+        return true;
+    }
+    bool docData(std::string_view block) override
+    {
+        if (stallFirst && blocks == 0)
+            QThread::msleep(300);
+        total += static_cast<qint64>(block.size());
+        largest = std::max(largest, static_cast<qint64>(block.size()));
+        ++blocks;
+        return limit < 0 || total <= limit;
+    }
+    void docEnd() override { ++ends; }
+
+    qint64 limit = -1;     // refuse the block that takes the total past this
+    bool stallFirst = false;  // the first block takes long to store: the sender gets ahead
+    qint64 total = 0;
+    qint64 largest = 0;
+    qint64 blocks = 0;
+    int begins = 0;
+    int ends = 0;
+};
+
+// The server on a thread of its own, so that it keeps sending while the client's thread is busy.
+class ServerThread {
+public:
+    explicit ServerThread(const std::function<void(test::TinyHttpServer&)>& setUp)
+    {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &anchor_,
+            [this, &setUp] {
+                server_ = std::make_unique<test::TinyHttpServer>();
+                listening_ = server_->listen();
+                setUp(*server_);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(&anchor_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    bool listening() const { return listening_; }
+    std::string url(const char* path) const { return server_->url(path).toStdString(); }
+
+private:
+    QThread thread_;
+    QObject anchor_;
+    std::unique_ptr<test::TinyHttpServer> server_;
+    bool listening_ = false;
+};
+
+}  // namespace
+
+TEST(QtHttpClientStreaming, ALargeBodyIsHeldAtMostOneReadBufferAtATime)
+{
+    constexpr qint64 size = 200LL * 1000 * 1000;
+    ServerThread server([](test::TinyHttpServer& s) {
+        s.routes["/big.bin"] = test::TinyHttpServer::generatedBody(200, "application/octet-stream", size);
+    });
+    ASSERT_TRUE(server.listening());
+    QtEventPump pump;
+    QtHttpClient client(pump);
+    CountingReceiver r;
+    r.stallFirst = true;
+    const HttpResult result = client.get({server.url("/big.bin"), "ua", "*/*", {}, {}}, r);
+
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(r.total, size);
+    EXPECT_EQ(r.begins, 1);
+    EXPECT_EQ(r.ends, 1);
+    // Every block is what the client had buffered when it read.
+    EXPECT_LE(r.largest, QtHttpClient::ReadBufferBytes);
+    EXPECT_GE(r.blocks, size / QtHttpClient::ReadBufferBytes);
+}
+
+TEST(QtHttpClientStreaming, ARefusedBlockEndsABodyWithoutEnd)
+{
+    ServerThread server(
+        [](test::TinyHttpServer& s) { s.routes["/endless"] = test::TinyHttpServer::generatedBody(200, "text/plain", -1); });
+    ASSERT_TRUE(server.listening());
+    QtEventPump pump;
+    QtHttpClient client(pump);
+    CountingReceiver r;
+    r.limit = 4 * QtHttpClient::ReadBufferBytes;
+    r.stallFirst = true;
+    const HttpResult result = client.get({server.url("/endless"), "ua", "*/*", {}, {}}, r);
+
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.status, 200);
+    EXPECT_GT(r.total, r.limit);
+    EXPECT_LE(r.total, r.limit + QtHttpClient::ReadBufferBytes);
+    EXPECT_EQ(r.ends, 1);
+    EXPECT_FALSE(client.busy());
+}
