@@ -44,9 +44,11 @@ protected:
         return test::AppHarness::waitFor(
             [this] {
                 const Lines m = memo();
+                const bool fetchFailed =
+                    std::find(m.begin(), m.end(), "Error while getting version informations.") != m.end();
                 return !m.empty() && !w().Ping1().pending() && !w().HttpCli1().busy() &&
-                       (u().LBVersions->count() > 0 || m.back() == "Error while getting version informations." ||
-                        m.back() == "Error!");
+                       (u().LBVersions->count() > 0 || fetchFailed || m.back() == "Error!" ||
+                        m.back() == NoVersionDataText);
             },
             30000);
     }
@@ -207,6 +209,52 @@ TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
     ASSERT_TRUE(fetchList());
     EXPECT_EQ(memo().back(), "Error while getting version informations.");
     EXPECT_EQ(readDownload("RQ-Versions.txt"), stored);
+}
+
+TEST_F(UpdateOverHttp, AListOverTheSizeLimitIsRefusedAndTheStoredOneStays)
+{
+    constexpr qint64 limit = VersionLineList::MaxFileBytes;
+    const struct {
+        const char* what;
+        qint64 bytes;  // below 0: a body without end
+        bool taken;
+    } cases[] = {
+        {"one byte over the limit", limit + 1, false},
+        {"a body without end", -1, false},
+        {"exactly the limit", limit, true},
+    };
+    const QByteArray good = list("/files/a.hex");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(200, "text/plain", good);
+        if (!h.windows)
+            create();
+        show();
+        ASSERT_TRUE(fetchList());
+        ASSERT_EQ(readDownload("RQ-Versions.txt"), good);
+
+        server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::generatedBody(200, "text/plain", c.bytes);
+        ASSERT_TRUE(fetchList());  // a body without end must end too
+        const Lines m = memo();
+        if (c.taken) {
+            EXPECT_EQ(QFileInfo(downloadPath("RQ-Versions.txt")).size(), limit);
+            EXPECT_EQ(m, (Lines{NoVersionDataText}));
+        } else {
+            ASSERT_GE(m.size(), 3u);
+            EXPECT_EQ(Lines(m.end() - 3, m.end()),
+                      (Lines{"Error while getting version informations.",
+                             "Error: the version list is larger than 16 MiB and was refused.",
+                             "URL: " + url("/files/RQ-Versions.txt")}));
+            EXPECT_EQ(readDownload("RQ-Versions.txt"), good);
+            EXPECT_EQ(w().tabNames(), (Lines{"Gyrobrain"}));
+            // The next opening shows the kept list.
+            w().hide();
+            show();
+            EXPECT_EQ(u().LBVersions->count(), 1);
+        }
+        EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
+        w().hide();
+    }
 }
 
 TEST_F(UpdateOverHttp, AnUnreachableHostIsReportedAs404)
