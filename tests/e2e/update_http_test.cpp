@@ -139,7 +139,7 @@ TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
               (Lines{"Connecting to host...", "Error 401", "Permission denied !", "URL: " + url("/files/secret.hex")}));
 }
 
-TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
+TEST_F(UpdateOverHttp, TheLoginStaysOnTheListsHostAlongARedirectAndGoesNowhereElse)
 {
     const QByteArray login = "Basic YWxpY2U6cMOkc3M=";
     test::TinyHttpServer other;  // another port: another host for the client
@@ -156,7 +156,7 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     server.routes["/files/moved.hex"].location = other.url("/files/moved.hex");
     server.routes["/files/here.hex"] = test::TinyHttpServer::answer(302, "text/html", "moved", login);
     server.routes["/files/here.hex"].location = "/files/here2.hex";
-    server.routes["/files/here2.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "two");
+    server.routes["/files/here2.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "two", login);
     other.routes["/files/moved.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "one");
     other.routes["/files/there.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "three");
     h.settings.setValue("Update", "HttpCli1.Username", "alice");
@@ -174,8 +174,8 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     EXPECT_EQ(readDownload("there.hex"), QByteArray("three"));
 
     auto authorized = [](const QByteArray& head) { return head.toLower().contains("authorization:"); };
-    // The list's host: the list and the two first requests, each with the login; the redirect's
-    // second request on the same host without it.
+    // The list's host: the list, the two downloads and the redirect's second request on the same
+    // host, each with the login.
     ASSERT_EQ(server.heads.size(), 4);
     EXPECT_TRUE(authorized(server.heads[0]));
     EXPECT_TRUE(server.heads[1].startsWith("GET /files/moved.hex"));
@@ -183,7 +183,7 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     EXPECT_TRUE(server.heads[2].startsWith("GET /files/here.hex"));
     EXPECT_TRUE(authorized(server.heads[2]));
     EXPECT_TRUE(server.heads[3].startsWith("GET /files/here2.hex"));
-    EXPECT_FALSE(authorized(server.heads[3])) << server.heads[3].toStdString();
+    EXPECT_TRUE(authorized(server.heads[3])) << server.heads[3].toStdString();
     // The other host never sees it, neither redirected to nor named by the list.
     ASSERT_EQ(other.heads.size(), 2);
     for (const QByteArray& head : other.heads)

@@ -1,9 +1,10 @@
-// The real HTTP client against an HTTP server on 127.0.0.1 with bodies far larger than its read
-// buffer: the body streams to the receiver in blocks no larger than that buffer, also when the
-// receiver falls behind a server that sends as fast as it can.
+// The real HTTP client against an HTTP server on 127.0.0.1: bodies far larger than its read buffer
+// stream to the receiver in blocks no larger than that buffer, also when the receiver falls behind
+// a server that sends as fast as it can; the login along redirects.
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 
@@ -116,4 +117,49 @@ TEST(QtHttpClientStreaming, ARefusedBlockEndsABodyWithoutEnd)
     EXPECT_LE(r.total, r.limit + QtHttpClient::ReadBufferBytes);
     EXPECT_EQ(r.ends, 1);
     EXPECT_FALSE(client.busy());
+}
+
+TEST(QtHttpClientLogin, ARedirectKeepsTheLoginOnlyToTheSameSchemeHostAndPort)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        bool kept;
+    } cases[] = {
+        {"http://rotorquadra.de/files/a.hex", "http://rotorquadra.de/files/b.hex", true},
+        {"http://rotorquadra.de/a", "http://ROTORQUADRA.de:80/b", true},
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8080/b?x", true},
+        {"https://rotorquadra.de/a", "https://rotorquadra.de:443/b", true},
+        {"https://rotorquadra.de/a", "http://rotorquadra.de/b", false},  // no downgrade
+        {"http://rotorquadra.de/a", "https://rotorquadra.de/b", false},  // another port
+        {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/b", false},
+        {"http://127.0.0.1:8080/a", "http://localhost:8080/b", false},
+        {"http://rotorquadra.de/a", "http://www.rotorquadra.de/a", false},
+        {"http://rotorquadra.de/a", "http://rotorquadra.de.evil.example/a", false},
+        {"http://rotorquadra.de/a", "http://someone@rotorquadra.de/a", false},
+        {"http://rotorquadra.de/a", "ftp://rotorquadra.de/a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtHttpClient::KeepsLogin(QUrl(QString::fromLatin1(c.from)), QUrl(QString::fromLatin1(c.to))), c.kept)
+            << c.from << " -> " << c.to;
+}
+
+TEST(QtHttpClientLogin, ARedirectLoopWithTheLoginEnds)
+{
+    test::TinyHttpServer server;
+    ASSERT_TRUE(server.listen());
+    const QByteArray login = "Basic YTpi";  // a:b
+    server.routes["/loop"] = test::TinyHttpServer::answer(302, "text/html", "again", login);
+    server.routes["/loop"].location = "/loop";
+    QtEventPump pump;
+    QtHttpClient client(pump);
+    CountingReceiver r;
+    const HttpResult result = client.get({server.url("/loop").toStdString(), "ua", "*/*", "a", "b"}, r);
+
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.status, HttpClient::TransportFailureStatus);
+    EXPECT_EQ(r.begins, 0);
+    ASSERT_EQ(server.heads.size(), QtHttpClient::MaxLoginRedirects + 1);
+    for (const QByteArray& head : server.heads)
+        EXPECT_TRUE(head.contains("Authorization: " + login)) << head.toStdString();
 }
