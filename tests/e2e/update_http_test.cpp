@@ -110,6 +110,15 @@ TEST_F(UpdateOverHttp, TheLookupComesFirstAndAFailedOneFetchesNothing)
     ASSERT_TRUE(fetchList());
     EXPECT_EQ(memo(), (Lines{"Trying to resolve http://no-such-host.invalid...", "Error!"}));
     EXPECT_EQ(server.heads.size(), 1);
+
+    // With only the list's host set, its own name (without the port) is looked up.
+    h.settings.remove("Update", "ReleaseLookupHost");
+    w().hide();
+    show();
+    u().BCheckForUpdates->click();
+    EXPECT_EQ(memo(), (Lines{"Trying to resolve http://127.0.0.1..."}));
+    ASSERT_TRUE(test::AppHarness::waitFor(
+        [this] { return server.heads.size() == 2 && !w().HttpCli1().busy() && u().LBVersions->count() > 0; }));
 }
 
 TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
