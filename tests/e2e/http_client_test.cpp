@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <memory>
 
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtHttpClient.h"
@@ -43,44 +42,12 @@ struct CountingReceiver : HttpReceiver {
     int ends = 0;
 };
 
-// The server on a thread of its own, so that it keeps sending while the client's thread is busy.
-class ServerThread {
-public:
-    explicit ServerThread(const std::function<void(test::TinyHttpServer&)>& setUp)
-    {
-        thread_.start();
-        anchor_.moveToThread(&thread_);
-        QMetaObject::invokeMethod(
-            &anchor_,
-            [this, &setUp] {
-                server_ = std::make_unique<test::TinyHttpServer>();
-                listening_ = server_->listen();
-                setUp(*server_);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(&anchor_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-    bool listening() const { return listening_; }
-    std::string url(const char* path) const { return server_->url(path).toStdString(); }
-
-private:
-    QThread thread_;
-    QObject anchor_;
-    std::unique_ptr<test::TinyHttpServer> server_;
-    bool listening_ = false;
-};
-
 }  // namespace
 
 TEST(QtHttpClientStreaming, ALargeBodyIsHeldAtMostOneReadBufferAtATime)
 {
     constexpr qint64 size = 200LL * 1000 * 1000;
-    ServerThread server([](test::TinyHttpServer& s) {
+    test::TinyHttpServerThread server([](test::TinyHttpServer& s) {
         s.routes["/big.bin"] = test::TinyHttpServer::generatedBody(200, "application/octet-stream", size);
     });
     ASSERT_TRUE(server.listening());
@@ -101,7 +68,7 @@ TEST(QtHttpClientStreaming, ALargeBodyIsHeldAtMostOneReadBufferAtATime)
 
 TEST(QtHttpClientStreaming, ARefusedBlockEndsABodyWithoutEnd)
 {
-    ServerThread server(
+    test::TinyHttpServerThread server(
         [](test::TinyHttpServer& s) { s.routes["/endless"] = test::TinyHttpServer::generatedBody(200, "text/plain", -1); });
     ASSERT_TRUE(server.listening());
     QtEventPump pump;

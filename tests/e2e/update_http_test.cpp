@@ -199,6 +199,30 @@ TEST_F(UpdateOverHttp, TheLoginStaysOnTheListsHostAlongARedirectAndGoesNowhereEl
         EXPECT_FALSE(authorized(head)) << head.toStdString();
 }
 
+TEST_F(UpdateOverHttp, ALargeDownloadShowsItsProgressWhileItArrives)
+{
+    constexpr qint64 size = 120LL * 1000 * 1000;
+    // A server of its own thread sends as fast as it can, also while the window is busy.
+    test::TinyHttpServerThread fast([](test::TinyHttpServer& s) {
+        s.routes["/files/big.bin"] = test::TinyHttpServer::generatedBody(200, "application/octet-stream", size);
+    });
+    ASSERT_TRUE(fast.listening());
+    server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(
+        200, "text/plain", QByteArray("###\r\nGyrobrain V1\r\n") + fast.url("/files/big.bin").c_str() + "\r\n\r\n\r\nx\r\n");
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    QStringList captions;
+    QObject::connect(&w(), &QWidget::windowTitleChanged, &w(), [&captions](const QString& t) { captions << t; });
+    u().BDownload->click();
+
+    EXPECT_EQ(QFileInfo(downloadPath("big.bin")).size(), size);
+    EXPECT_EQ(memo().back(), "Size: " + std::to_string(size / 1024) + "kB");
+    // Each block of the read buffer's size at most: the marks come while the body arrives.
+    const qint64 fewestMarks = size / QtHttpClient::ReadBufferBytes / DocumentReceipt::BlocksPerMark;
+    EXPECT_TRUE(captions.contains(QStringLiteral("Downloading big.bin ") + QString(fewestMarks, u'#')));
+}
+
 TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
 {
     server.routes["/files/RQ-Versions.txt"] =

@@ -8,7 +8,9 @@
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace rq::test {
@@ -132,6 +134,38 @@ private:
 
     QTcpServer server_;
     QMap<QTcpSocket*, QByteArray> pending_;
+};
+
+// The server on a thread of its own, so that it keeps sending while the client's thread is busy.
+class TinyHttpServerThread {
+public:
+    explicit TinyHttpServerThread(const std::function<void(TinyHttpServer&)>& setUp)
+    {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &anchor_,
+            [this, &setUp] {
+                server_ = std::make_unique<TinyHttpServer>();
+                listening_ = server_->listen();
+                setUp(*server_);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~TinyHttpServerThread()
+    {
+        QMetaObject::invokeMethod(&anchor_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    bool listening() const { return listening_; }
+    std::string url(const char* path) const { return server_->url(path).toStdString(); }
+
+private:
+    QThread thread_;
+    QObject anchor_;
+    std::unique_ptr<TinyHttpServer> server_;
+    bool listening_ = false;
 };
 
 }  // namespace rq::test
