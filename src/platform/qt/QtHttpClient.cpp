@@ -88,8 +88,8 @@ HttpResult QtHttpClient::runOnce(const QUrl& url, const HttpRequest& request, bo
 
     QNetworkReply* reply = manager_.get(req);
     // Without a bound the network layer reads ahead of the receiver and keeps what it read: a large
-    // or endless body would be held in memory. With it, reading pauses until the receiver took the
-    // buffered bytes, and each data event hands on at most this much.
+    // or endless body would be held in memory. With it, reading pauses while this much waits for
+    // the receiver, so the body streams through in blocks of about that size at most.
     reply->setReadBufferSize(ReadBufferBytes);
     reply_ = reply;
     bool finished = false;
