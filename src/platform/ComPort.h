@@ -77,7 +77,8 @@ public:
     std::function<void(std::size_t count)> onRawReceive;
     // Open state changed (the lamp).
     std::vector<std::function<void(bool open)>> onOpenChanged;
-    // The device went away while open; the port is already closed when this runs.
+    // The device went away while open; the port is already closed when this runs. One owner at a
+    // time sets it (a bootloader session, for as long as it runs).
     std::function<void()> onLost;
 
     SerialDevice& device() { return *device_; }
