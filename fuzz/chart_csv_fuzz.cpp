@@ -1,4 +1,4 @@
-// Arbitrary bytes as a chart CSV file: the import, then an export and a repaint reduction of the result.
+// Arbitrary bytes as a chart CSV file: the import, then an export that must load back, and a repaint reduction.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -22,6 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!rq::ChartCsv::ShortSeries(scope, exported)) {
         std::ostringstream out;
         rq::ChartCsv::WriteCsv(out, scope, exported, decimalSeparator);
+        // What the export wrote loads back with every title in its own column and no value skipped.
+        rq::ScopeData again;
+        again.FirstPaintSetup();
+        const auto back = rq::ChartCsv::ImportText(again, out.str(), decimalSeparator);
+        if (back.records > 0) {
+            // With a decimal comma the values' commas separate fields, as in the files the program always wrote.
+            if (decimalSeparator == '.' && back.skipped != 0)
+                __builtin_trap();
+            for (std::size_t i = 0; i < exported.size(); ++i)
+                if (again.chart().series(i).title() !=
+                    rq::ChartCsv::HeaderTitle(scope.chart().series(exported[i]).title()))
+                    __builtin_trap();
+        }
     }
     std::vector<rq::ChartBucket> buckets;
     for (std::size_t k = 0; k < scope.chart().seriesCount(); ++k) {

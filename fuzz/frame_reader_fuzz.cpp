@@ -40,45 +40,52 @@ struct Receivers {
 
     void attach(FrameReader& reader)
     {
-        reader.SetHandler('G', [this](std::uint8_t, const std::uint8_t*) { poll.ReceiveDebugAck(); });
+        using Payload = std::span<const std::uint8_t>;
+        reader.SetHandler('G', [this](std::uint8_t, Payload) { poll.ReceiveDebugAck(); });
         for (const char l : {'0', '1', '2', '3'})
-            reader.SetHandler(l, [this](std::uint8_t line, const std::uint8_t* p) {
-                if (const auto update = ReceiveDisplayLine(line, Payload(p))) {
+            reader.SetHandler(l, [](std::uint8_t line, Payload p) {
+                Require(p.size() % 3 == 0);
+                if (const auto update = ReceiveDisplayLine(line, p)) {
                     Require(update->line < DisplayLineCount);
                     Require(update->text.size() == DisplayLineLength);
                 }
             });
-        reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
+        reader.SetHandler('D', [this](std::uint8_t, Payload p) {
             if (scope.ScopeRunning)
-                scope.ScopeTick(Payload(p));
-            const DebugDataResult result = replies.ReceiveDebugData(Payload(p), valuePage);
+                scope.ScopeTick(p);
+            const DebugDataResult result = replies.ReceiveDebugData(p, valuePage);
             Require(result.values.size() <= poll.ChannelCount);
+            Require(result.values.empty() || 2 + 2 * result.values.size() <= p.size());
+            Require(result.status.has_value() == !p.empty());
             for (const ValueLabelText& label : result.labels)
                 Require(label.label < ValueLabelCount);
             for (std::size_t k = 0; k < result.values.size(); ++k)
                 scope.AddScopeSample(static_cast<unsigned>(k), static_cast<std::uint16_t>(result.values[k]));
         });
-        reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) {
-            const ChannelNameResult result = replies.ReceiveChannelName(index, Payload(p), scope.chart().seriesCount());
+        reader.SetHandler('A', [this](std::uint8_t index, Payload p) {
+            const ChannelNameResult result = replies.ReceiveChannelName(index, p, scope.chart().seriesCount());
             if (result.title) {
-                Require(result.title->size() <= ChannelNameLength);
+                Require(result.title->size() <= std::min(ChannelNameLength, p.size()));
                 scope.chart().series(index).setTitle(*result.title);
             }
         });
-        reader.SetHandler('V', [this](std::uint8_t, const std::uint8_t* p) { replies.ReceiveVersion(Payload(p)); });
-        reader.SetHandler('I', [](std::uint8_t, const std::uint8_t* p) { MonitorReplies::ShowProgramStatus(Payload(p)); });
+        reader.SetHandler('V', [this](std::uint8_t, Payload p) {
+            Require(replies.ReceiveVersion(p).has_value() == (p.size() >= VersionRecordSize));
+        });
+        reader.SetHandler('I', [](std::uint8_t, Payload p) { MonitorReplies::ShowProgramStatus(p); });
         reader.OnLinkAlive = [this] { poll.KeepLinkAlive(); };
 
-        reader.SetHandler(RxChannelsReply, [](std::uint8_t, const std::uint8_t* p) { DecodeRxChannels(p); });
+        reader.SetHandler(RxChannelsReply, [](std::uint8_t, Payload p) {
+            const auto channels = DecodeRxChannels(p);
+            Require(channels.size() <= RxChannelCount && (channels.empty() || 2 + 2 * channels.size() <= p.size()));
+        });
         for (const char letter : ParamSetReplies)
-            reader.SetHandler(letter, [this](std::uint8_t set, const std::uint8_t* p) {
+            reader.SetHandler(letter, [this](std::uint8_t set, Payload p) {
                 Require(set >= 1 && set <= ParamSetCount);
-                TakeParamSet(p, record);
-                RecordToControls(record, controls);
+                if (TakeParamSet(p, record))
+                    RecordToControls(record, controls);
             });
     }
-
-    static std::span<const std::uint8_t> Payload(const std::uint8_t* p) { return {p, FramePayloadSize}; }
 
     PollCycle poll;
     MonitorReplies replies;

@@ -117,6 +117,20 @@ BootloaderClient::BootloaderClient(ComPort& port, EventPump& pump, TerminalOut& 
 {
 }
 
+BootloaderClient::~BootloaderClient()
+{
+    if (sessionOpen_)
+        port_.onLost = nullptr;
+}
+
+void BootloaderClient::PortLost()
+{
+    if (portLost_)
+        return;
+    portLost_ = true;
+    ShowPortDisabled(dialogs_);
+}
+
 void BootloaderClient::setStatusLine(int index, std::string_view text)
 {
     if (monitor_)
@@ -136,7 +150,7 @@ bool BootloaderClient::transferActive() const
 
 void BootloaderClient::putWhileOpen(std::string_view text, Rgb colour)
 {
-    if (port_.isOpen())
+    if (showsPortLines())
         terminal_.put(text, colour);
 }
 
@@ -230,6 +244,9 @@ bool BootloaderClient::ReopenPort(int baudCode)
 bool BootloaderClient::ConnectBootloader(bool checkFileName)
 {
     sessionOpen_ = true;
+    portLost_ = false;
+    // While the session owns the port, losing it is reported like a failed write, not closed silently.
+    port_.onLost = [this] { PortLost(); };
     std::uint32_t sizeLimit = 0;
     window_.setBootButtonsEnabled(false);
 
@@ -565,6 +582,7 @@ void BootloaderClient::EndBootloaderSession()
         monitor_->startPoll();
     }
     setTransferActive(false);
+    port_.onLost = nullptr;
     sessionOpen_ = false;
 }
 

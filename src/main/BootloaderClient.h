@@ -41,6 +41,9 @@ class BootloaderClient {
 public:
     BootloaderClient(ComPort& port, EventPump& pump, TerminalOut& terminal, Dialogs& dialogs, FrameWriter& writer,
                      BootConnectionState& boot, FirmwareImageState& firmware, BootWindow& window);
+    ~BootloaderClient();
+    BootloaderClient(const BootloaderClient&) = delete;
+    BootloaderClient& operator=(const BootloaderClient&) = delete;
 
     // The monitor whose TransferActive, poll timer and display lines a session uses; nullptr: none.
     void setMonitor(MonitorControl* monitor) { monitor_ = monitor; }
@@ -56,6 +59,9 @@ public:
     void EndBootloaderSession();
     // True from ConnectBootloader until EndBootloaderSession.
     bool sessionOpen() const { return sessionOpen_; }
+    // Whether the pieces shown "while the port is open" are written: also after the port was lost
+    // during this session, so that the operation's outcome ("ERROR") still shows.
+    bool showsPortLines() const { return port_.isOpen() || (sessionOpen_ && portLost_); }
 
     // Waits until BootRxCount reaches minimum or the passes' time (200 ms each) has passed.
     void WaitForRxCount(std::uint32_t minimum, int passes);
@@ -101,6 +107,8 @@ public:
     FirmwareImageState& firmware() { return firmware_; }
 
 private:
+    // The device went away while the session owned the port: reported once, as a failed write is.
+    void PortLost();
     bool WakeBootloader();
     void SwitchBaudRate(std::uint8_t deviceCode);
     bool SendFlashBlock(std::uint32_t index);
@@ -121,6 +129,7 @@ private:
     FormatBuffer format_;
     std::vector<std::uint8_t> padded_;  // an image slice that reaches past the image's end
     bool sessionOpen_ = false;
+    bool portLost_ = false;  // the port was lost during this session
 };
 
 }  // namespace rq

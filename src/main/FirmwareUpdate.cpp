@@ -42,7 +42,7 @@ bool RunFirmwareUpdate(BootloaderClient& client, const std::string& path, bool v
     TerminalOut& terminal = client.terminal();
     FormatBuffer format;
     auto putWhileOpen = [&](const char* text, Rgb colour) {
-        if (port.isOpen())
+        if (client.showsPortLines())
             terminal.put(text, colour);
     };
 

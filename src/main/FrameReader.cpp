@@ -67,7 +67,7 @@ void FrameReader::ComDataPacket1Packet(std::string_view frameText)
     const int row = RowOf(letter);
     if (row < 0)
         return;
-    DecodeFramePayload(frameText, FramePayload);
+    const std::size_t length = DecodeFramePayload(frameText, FramePayload);
 
     const ReplyRow& r = ReplyTable[row];
     std::uint8_t index = 0;
@@ -79,12 +79,12 @@ void FrameReader::ComDataPacket1Packet(std::string_view frameText)
     }
     if (r.link == LinkAlive::Before && OnLinkAlive)
         OnLinkAlive();
-    callHandler(row, index);
+    callHandler(row, index, length);
     if (r.link == LinkAlive::After && OnLinkAlive)
         OnLinkAlive();
 }
 
-void FrameReader::callHandler(int row, std::uint8_t index)
+void FrameReader::callHandler(int row, std::uint8_t index, std::size_t length)
 {
     Slot& slot = slots_[row];
     if (!slot.handler)
@@ -104,7 +104,7 @@ void FrameReader::callHandler(int row, std::uint8_t index)
                 slot.handler = std::move(h);
         }
     } restore{slot, h, generation};
-    h(index, FramePayload.data());
+    h(index, std::span<const std::uint8_t>(FramePayload.data(), length));
 }
 
 }  // namespace rq

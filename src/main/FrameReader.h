@@ -2,8 +2,10 @@
 // and runs the ReplyTable row of its command letter; the windows plug their handlers into the rows.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "main/FrameCodec.h"
@@ -13,8 +15,10 @@ namespace rq {
 class FrameReader {
 public:
     // index: the channel index of "A", the line of "0".."3", the set number of "L".."P", else 0.
-    // payload: FramePayload.
-    using Handler = std::function<void(std::uint8_t index, const std::uint8_t* payload)>;
+    // payload: the bytes this frame decoded at the start of FramePayload (whole 3-byte groups, so a
+    // record whose size is no multiple of 3 arrives completed); the bytes after them are earlier
+    // frames' and no handler may read them.
+    using Handler = std::function<void(std::uint8_t index, std::span<const std::uint8_t> payload)>;
 
     // True when the letter has a ReplyTable row.
     static bool HasRow(char letter);
@@ -41,7 +45,7 @@ private:
         Handler handler;
         unsigned generation = 0;  // counts SetHandler calls, so a handler can tell it was replaced
     };
-    void callHandler(int row, std::uint8_t index);
+    void callHandler(int row, std::uint8_t index, std::size_t length);
 
     std::array<Slot, 16> slots_{};
 };

@@ -23,6 +23,12 @@ int HexDigit(char c)
 
 } // namespace
 
+std::string PlcProgramTooLargeText(std::string_view shownPath)
+{
+    return "SPS-Datei zu gro\xDF (max. " + std::to_string(PlcProgramFileLimit / (1024u * 1024u)) +
+           " MB): " + std::string(shownPath);
+}
+
 bool IsPlcDataLine(std::string_view line)
 {
     return !line.empty() && line.front() != PlcComment;

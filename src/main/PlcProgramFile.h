@@ -16,6 +16,12 @@ inline constexpr std::uint32_t PlcBufferLimit = 256;     // largest buffer size 
 inline constexpr std::uint32_t PlcSignalByteLimit = 128; // largest signal byte count of the header
 inline constexpr std::uint8_t PlcImageMarker = 0xAA;
 inline constexpr std::size_t PlcImageHeaderSize = 6; // marker, checksum low, checksum high, three 0xFF
+// Largest program file read: far above any program that fits the 8 KB image (comments included), so a
+// huge file is refused unread.
+inline constexpr std::uintmax_t PlcProgramFileLimit = 4u * 1024u * 1024u;
+
+// The text of the box that refuses a file over PlcProgramFileLimit; it names the limit and the file.
+std::string PlcProgramTooLargeText(std::string_view shownPath);
 
 // The loaded file: Memo1 every line as read, Memo2 the data lines only, in file order.
 struct PlcProgramFile {

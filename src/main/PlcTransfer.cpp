@@ -50,7 +50,7 @@ void PlcTransfer::putWhileOpen(std::string_view text, Rgb colour)
 {
     TerminalOut& t = client_.terminal();
     t.setColour(colour);
-    if (client_.port().isOpen())
+    if (client_.showsPortLines())
         t.write(text);
     t.setColour(PlainColour);
 }

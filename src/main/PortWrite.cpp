@@ -2,10 +2,15 @@
 
 namespace rq {
 
+void ShowPortDisabled(Dialogs& dialogs)
+{
+    dialogs.messageBox(WriteErrorCaption, WriteErrorText, MsgIcon::Error, MsgButtons::Ok);
+}
+
 void ReportWriteFailure(ComPort& port, Dialogs& dialogs)
 {
     port.close();
-    dialogs.messageBox(WriteErrorCaption, WriteErrorText, MsgIcon::Error, MsgButtons::Ok);
+    ShowPortDisabled(dialogs);
 }
 
 bool WriteToPort(ComPort& port, Dialogs& dialogs, const std::uint8_t* data, std::size_t size)

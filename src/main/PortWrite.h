@@ -11,7 +11,9 @@ namespace rq {
 inline constexpr const char* WriteErrorCaption = "ERROR";
 inline constexpr const char* WriteErrorText = "Write Error - Comport disabled !";
 
-// Closes the port and shows the write-error box with the error icon.
+// The write-error box: caption "ERROR", the error icon.
+void ShowPortDisabled(Dialogs& dialogs);
+// Closes the port and shows the write-error box.
 void ReportWriteFailure(ComPort& port, Dialogs& dialogs);
 
 // While the port is open: writes the bytes in one write; when that fails, ReportWriteFailure.

@@ -55,8 +55,14 @@ void SetupSettings::load(const SettingsStore& s)
     RecentFiles = s.list(S, "MRUManager1.Files");
     if (RecentFiles.size() > static_cast<std::size_t>(MaxRecentFiles))
         RecentFiles.resize(MaxRecentFiles);
-    Left = s.integerIn(S, "FMain.Left", -100000, 100000, -1);
-    Top = s.integerIn(S, "FMain.Top", -100000, 100000, -1);
+    // A coordinate that is missing or out of range leaves the window centred.
+    const auto coordinate = [&](const char* key) -> std::optional<int> {
+        constexpr int Unset = 100001;
+        const int v = s.integerIn(S, key, -100000, 100000, Unset);
+        return v == Unset ? std::nullopt : std::optional<int>(v);
+    };
+    Left = coordinate("FMain.Left");
+    Top = coordinate("FMain.Top");
     Minimized = s.boolean(S, "FMain.Minimized", false);
     CaptionNotice = Cp1252FromUtf8(s.text(S, "CaptionNotice", Utf8FromCp1252(DefaultCaptionNotice())));
     BannerAddress = Cp1252FromUtf8(s.text(S, "BannerAddress", Utf8FromCp1252(DefaultBannerAddress())));
@@ -92,8 +98,10 @@ void SetupSettings::save(SettingsStore& s) const
     if (recent.size() > static_cast<std::size_t>(MaxRecentFiles))
         recent.resize(MaxRecentFiles);
     s.setList(S, "MRUManager1.Files", recent);
-    s.setInteger(S, "FMain.Left", Left);
-    s.setInteger(S, "FMain.Top", Top);
+    if (Left && Top) {
+        s.setInteger(S, "FMain.Left", *Left);
+        s.setInteger(S, "FMain.Top", *Top);
+    }
     s.setBoolean(S, "FMain.Minimized", Minimized);
     s.sync();
 }

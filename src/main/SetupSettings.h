@@ -1,6 +1,7 @@
 // The main window's stored settings (section "Setup"): a value struct with defaults.
 // A missing or malformed value keeps its default.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ struct SetupSettings {
     double LastUpdateCheck = 0.0;
     std::vector<std::string> RecentFiles;  // newest first, at most MaxRecentFiles
 
-    // Window placement; a left/top of -1 means "centred on the screen".
-    int Left = -1;
-    int Top = -1;
+    // Window placement: the stored top-left corner (none: centred on the screen) and whether the
+    // window was minimised.
+    std::optional<int> Left;
+    std::optional<int> Top;
     bool Minimized = false;
 
     // Program texts that are settings with built-in defaults (Windows-1252 in memory).

@@ -25,6 +25,7 @@
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtProcessRunner.h"
 #include "platform/qt/TextCodec.h"
+#include "platform/qt/WindowPlacement.h"
 #include "platform/widgets/ComTerminal.h"
 #include "ui_FMain.h"
 #include "versions/UUpdate.h"
@@ -57,8 +58,6 @@ constexpr const char* OpenDialog1Title = "SPS-Programm laden...";
 constexpr const char* OpenDialog1Filter = "SPS-Daten (*.vts)";  // "SPS-Daten|*.vts" in Qt's filter syntax
 constexpr const char* ChoosePlcProgramText = "SPS-Programm w\xE4hlen...";
 constexpr const char* PlcProgramExtension = ".vts";
-// Far above any program that fits the 8 KB image (comments included), so a huge file is refused unread.
-constexpr std::uintmax_t PlcProgramFileLimit = 4u * 1024u * 1024u;
 // The layout's terminal font: "Courier New" with lines 17 pixels high, so the 25 rows fit the panel.
 constexpr int PlcTerminalLineHeight = 17;
 constexpr int PlcTerminalColumns = 90;
@@ -290,12 +289,11 @@ void TFMain::applySettingsToControls()
     ui_->SEneuAdr->setValue(setup_.SEneuAdr_Value);
     ui_->CBCheckForUpdates->setChecked(setup_.CBCheckForUpdates_Checked);
     ui_->SECheckDaysForUpdate->setValue(setup_.SECheckDaysForUpdate_Value);
-    if (setup_.Left >= 0 && setup_.Top >= 0) {
-        move(setup_.Left, setup_.Top);
-    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
+    PlaceWindow(*this, setup_.Left && setup_.Top ? std::optional<QPoint>(QPoint(*setup_.Left, *setup_.Top))
+                                                 : std::nullopt);
+    // The first show then shows the window minimised.
+    if (setup_.Minimized)
+        setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void TFMain::collectSettingsFromControls()
@@ -473,19 +471,27 @@ void TFMain::ChoosePlcProgramClick()
                                  MsgButtons::Ok);
         return;
     }
-    OpenDialog1_FileName = *file;
-    LoadAndTransferPlcProgram(OpenDialog1_FileName);
+    LoadAndTransferPlcProgram(*file);
 }
 
-void TFMain::LoadAndTransferPlcProgram(const std::string& path)
+void TFMain::LoadAndTransferPlcProgram(std::string path)
 {
     if (BootloaderBusy())
         return;
     FlagGuard running(plcRunning_);
     setup_.OpenDialog1_InitialDir = FolderOf(path);
-    const auto bytes = ReadWholeFile(PathOf(path), PlcProgramFileLimit);
-    if (!bytes)
-        throw std::runtime_error("Cannot open file \"" + Cp1252FromUtf8(path) + "\".");
+    ReadFailure failure = ReadFailure::None;
+    const auto bytes = ReadWholeFile(PathOf(path), PlcProgramFileLimit, &failure);
+    if (!bytes) {
+        // A file that was not read is no current program: the next click asks for one instead of failing again.
+        const std::string shown = Cp1252FromUtf8(path);
+        if (path == OpenDialog1_FileName)
+            OpenDialog1_FileName.clear();
+        if (failure == ReadFailure::TooLarge)
+            throw std::runtime_error(PlcProgramTooLargeText(shown));
+        throw std::runtime_error("Cannot open file \"" + shown + "\".");
+    }
+    OpenDialog1_FileName = path;
     // The file is text in the PC's character set (Windows-1252), kept as its bytes.
     PlcProgramFile file = ReadPlcProgramText(*bytes);
     ui_->Memo1->setPlainText(MemoText(file.Memo1));

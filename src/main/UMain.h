@@ -149,7 +149,7 @@ private:
     void FirmwareUpdateSequence(bool withDialog);
     void rebuildRecentMenu();
     // Loads a PLC program file into Memo1/Memo2 and runs the load; throws when it cannot be read.
-    void LoadAndTransferPlcProgram(const std::string& path);
+    void LoadAndTransferPlcProgram(std::string path);
     // A firmware path naming a bootloader is refused: the box, Timer1 stopped and disarmed. True when refused.
     bool RefusedBootFile(const std::string& path);
     // Any bootloader work (update, tick, EEPROM reset, PLC operation) in progress.

@@ -27,7 +27,7 @@ void TXBitBtn::setButtonFont(const Font& f)
 
 void TXBitBtn::MouseEnter()
 {
-    if (HotTrack) {
+    if (hotTrack_) {
         normalFont_ = buttonFont();
         setButtonFont(hotFont_);
         repaint();
@@ -37,7 +37,7 @@ void TXBitBtn::MouseEnter()
 
 void TXBitBtn::MouseLeave()
 {
-    if (HotTrack) {
+    if (hotTrack_) {
         setButtonFont(normalFont_);
         repaint();
     }

@@ -19,9 +19,9 @@ void TXPanel::setColour(const QColor& c)
 void TXPanel::enterEvent(QEnterEvent* event)
 {
     QFrame::enterEvent(event);
-    if (HotTrack) {
+    if (hotTrack_) {
         saved_ = colour();
-        setColour(HotBackground);
+        setColour(hotBackground_);
         update();
     }
     emit OnMouseEnter(this);
@@ -30,7 +30,7 @@ void TXPanel::enterEvent(QEnterEvent* event)
 void TXPanel::leaveEvent(QEvent* event)
 {
     QFrame::leaveEvent(event);
-    if (HotTrack) {
+    if (hotTrack_) {
         setColour(saved_);
         update();
     }

@@ -7,11 +7,16 @@ namespace rq {
 
 class TXPanel : public QFrame {
     Q_OBJECT
+    Q_PROPERTY(bool HotTrack READ hotTrack WRITE setHotTrack)
+    Q_PROPERTY(QColor HotBackground READ hotBackground WRITE setHotBackground)
 public:
     explicit TXPanel(QWidget* parent = nullptr);
 
-    bool HotTrack = false;
-    QColor HotBackground{0, 0, 128};  // navy
+    // Whether the colour swap happens; the signals come either way.
+    bool hotTrack() const { return hotTrack_; }
+    void setHotTrack(bool on) { hotTrack_ = on; }
+    QColor hotBackground() const { return hotBackground_; }
+    void setHotBackground(const QColor& c) { hotBackground_ = c; }
     QColor colour() const;
     void setColour(const QColor& c);
 
@@ -24,6 +29,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    bool hotTrack_ = false;
+    QColor hotBackground_{0, 0, 128};  // navy
     QColor saved_;
 };
 

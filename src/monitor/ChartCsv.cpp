@@ -330,6 +330,33 @@ std::string ChartCsv::FormatValue(double value, char decimalSeparator)
     return out;
 }
 
+std::string ChartCsv::HeaderTitle(std::string_view title)
+{
+    if (title.empty())
+        return " ";
+    std::string out(title);
+    for (char& c : out) {
+        switch (c) {
+        case ',':
+            c = '.';
+            break;
+        case ';':
+            c = ':';
+            break;
+        case '"':
+            c = '\'';
+            break;
+        case '\r':
+        case '\n':
+            c = ' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 std::optional<float> ChartCsv::ParseValue(std::string_view field, char decimalSeparator)
 {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -375,9 +402,14 @@ std::optional<float> ChartCsv::ParseValue(std::string_view field, char decimalSe
         return std::nullopt;
     double value = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    // Rounded to the nearest single: what lies below the midpoint between FLT_MAX and the next power of
+    // two becomes FLT_MAX (so FLT_MAX written with 15 digits, 3.40282346638529E38, loads back).
+    constexpr double FloatOverflowAt = 0x1.ffffffp127;
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
-        std::fabs(value) > FLT_MAX)
+        std::fabs(value) >= FloatOverflowAt)
         return std::nullopt;
+    if (std::fabs(value) > FLT_MAX)
+        return value > 0 ? FLT_MAX : -FLT_MAX;
     return static_cast<float>(value);
 }
 
@@ -418,7 +450,7 @@ void ChartCsv::WriteCsv(std::ostream& out, const ScopeData& scope, const std::ve
     const ChartModel& chart = scope.chart();
     std::string line = "\"Index\"";
     for (std::size_t k : exported)
-        line += ";\"" + chart.series(k).title() + "\"";
+        line += ";\"" + HeaderTitle(chart.series(k).title()) + "\"";
     line += "\r\n";
     out << line;
     const std::size_t rows = CsvRows(scope);

@@ -51,6 +51,11 @@ public:
     // Loads a file's bytes into the chart (everything of the import but the dialogs and the box).
     static ImportStats ImportText(ScopeData& scope, std::string_view text, char decimalSeparator);
 
+    // A series title as the header holds it: the import splits the header at every "," and ";" and drops
+    // every '"', and a line break would end the header, so these become "." ":" "'" and blanks; an empty
+    // title becomes one blank, so that its column keeps a title field. Other titles are written as they are.
+    static std::string HeaderTitle(std::string_view title);
+
     // The general number form: up to 15 significant digits, whole numbers without a decimal part,
     // exponent form ("1E15", "1,5E-5") outside 0.0001 to 10^15.
     static std::string FormatValue(double value, char decimalSeparator);

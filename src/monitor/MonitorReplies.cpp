@@ -7,11 +7,6 @@ namespace rq {
 
 namespace {
 
-std::uint8_t ByteAt(std::span<const std::uint8_t> payload, std::size_t offset)
-{
-    return offset < payload.size() ? payload[offset] : 0;
-}
-
 constexpr const char* VersionWarningCaption = "WARNUNG";
 // No-break spaces (0xA0) around "!=": the box keeps the comparison on one line.
 constexpr const char* VersionWarningFormat =
@@ -21,9 +16,11 @@ constexpr std::size_t FormatBufferSize = 250;
 
 } // namespace
 
-ProgramStatusView MonitorReplies::ShowProgramStatus(std::span<const std::uint8_t> payload)
+std::optional<ProgramStatusView> MonitorReplies::ShowProgramStatus(std::span<const std::uint8_t> payload)
 {
-    const std::uint8_t code = ByteAt(payload, 0);
+    if (payload.empty())
+        return std::nullopt;
+    const std::uint8_t code = payload[0];
     ProgramStatusView view;
     switch (code) {
     case 1:
@@ -50,9 +47,10 @@ DebugDataResult MonitorReplies::ReceiveDebugData(std::span<const std::uint8_t> p
 {
     // The payload may be DebugRecordCopy itself: copy through a temporary.
     std::array<std::uint8_t, DebugRecordCopySize> copy{};
-    for (std::size_t i = 0; i < DebugRecordCopySize; ++i)
-        copy[i] = ByteAt(payload, i);
+    const std::size_t held = std::min(payload.size(), DebugRecordCopySize);
+    std::copy_n(payload.begin(), held, copy.begin());
     DebugRecordCopy = copy;
+    DebugRecordCopyLength = held;
 
     DebugDataResult result;
     result.status = ShowProgramStatus(payload);
@@ -92,7 +90,7 @@ ChannelNameResult MonitorReplies::ReceiveChannelName(std::uint8_t index, std::sp
 {
     ChannelNameResult result;
     result.caption = std::to_string(index);
-    if (index >= seriesCount)
+    if (index >= seriesCount || payload.empty())
         return result;
     result.title = ChannelName(payload);
     if (index + 1u == poll_.ChannelCount) {
@@ -104,12 +102,14 @@ ChannelNameResult MonitorReplies::ReceiveChannelName(std::uint8_t index, std::sp
     return result;
 }
 
-VersionResult MonitorReplies::ReceiveVersion(std::span<const std::uint8_t> payload)
+std::optional<VersionResult> MonitorReplies::ReceiveVersion(std::span<const std::uint8_t> payload)
 {
-    const std::uint8_t major = ByteAt(payload, 0);
-    const std::uint8_t minor = ByteAt(payload, 1);
-    const std::uint8_t revision = ByteAt(payload, 2);
-    const std::uint8_t flag = ByteAt(payload, 3);
+    if (payload.size() < VersionRecordSize)
+        return std::nullopt;
+    const std::uint8_t major = payload[0];
+    const std::uint8_t minor = payload[1];
+    const std::uint8_t revision = payload[2];
+    const std::uint8_t flag = payload[3];
 
     VersionResult result;
     result.compatible = revision == RequiredFirmwareRevision || flag != 1;

@@ -75,11 +75,6 @@ void SetTextColour(QLabel* label, QColor colour)
     label->setPalette(pal);
 }
 
-std::span<const std::uint8_t> Payload(const std::uint8_t* payload)
-{
-    return {payload, FramePayloadSize};
-}
-
 // The PC's present time, read as numbers (not through a time format). Qt counts Monday 1 .. Sunday 7.
 PcTime CurrentPcTime()
 {
@@ -256,18 +251,19 @@ void TFDebug::RegisterReplyHandlers()
     if (!ctx_.FMain)
         return;
     FrameReader& reader = ctx_.FMain->Reader();
-    reader.SetHandler('G', [this](std::uint8_t, const std::uint8_t*) { ReceiveDebugAck(); });
+    using Payload = std::span<const std::uint8_t>;
+    reader.SetHandler('G', [this](std::uint8_t, Payload) { ReceiveDebugAck(); });
     for (const char l : {'0', '1', '2', '3'})
-        reader.SetHandler(l, [this](std::uint8_t line, const std::uint8_t* p) { ReceiveDisplayLine(line, p); });
-    reader.SetHandler('D', [this](std::uint8_t, const std::uint8_t* p) {
+        reader.SetHandler(l, [this](std::uint8_t line, Payload p) { ReceiveDisplayLine(line, p); });
+    reader.SetHandler('D', [this](std::uint8_t, Payload p) {
         // The reader clears NoDataTicks after this (OnLinkAlive).
         if (scope_.ScopeRunning)
             ScopeTick(p); // the digital traces plot the bytes of ScopePage
         ReceiveDebugData(p);
     });
-    reader.SetHandler('A', [this](std::uint8_t index, const std::uint8_t* p) { ReceiveChannelName(index, p); });
-    reader.SetHandler('V', [this](std::uint8_t, const std::uint8_t* p) { ReceiveVersion(p); });
-    reader.SetHandler('I', [this](std::uint8_t, const std::uint8_t* p) { ShowProgramStatus(p); });
+    reader.SetHandler('A', [this](std::uint8_t index, Payload p) { ReceiveChannelName(index, p); });
+    reader.SetHandler('V', [this](std::uint8_t, Payload p) { ReceiveVersion(p); });
+    reader.SetHandler('I', [this](std::uint8_t, Payload p) { ShowProgramStatus(p); });
     reader.OnLinkAlive = [this] { poll_.KeepLinkAlive(); };
 }
 
@@ -657,15 +653,15 @@ void TFDebug::Slider_ALLEChange(int position)
 
 // ---- replies ----
 
-void TFDebug::ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload)
+void TFDebug::ReceiveDisplayLine(std::uint8_t line, std::span<const std::uint8_t> payload)
 {
-    if (const auto update = rq::ReceiveDisplayLine(line, Payload(payload)))
+    if (const auto update = rq::ReceiveDisplayLine(line, payload))
         setLine(static_cast<int>(update->line), update->text);
 }
 
-void TFDebug::ReceiveDebugData(const std::uint8_t* payload)
+void TFDebug::ReceiveDebugData(std::span<const std::uint8_t> payload)
 {
-    ReceiveDebugRecord(Payload(payload));
+    ReceiveDebugRecord(payload);
 }
 
 void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
@@ -677,7 +673,8 @@ void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
             InputSwitches[i]->setChecked(on[i]);
     }
     const DebugDataResult result = replies_.ReceiveDebugData(payload, ValuePage);
-    applyProgramStatus(result.status);
+    if (result.status)
+        applyProgramStatus(*result.status);
     for (const ValueLabelText& label : result.labels)
         if (label.label < ValueLabels.size() && ValueLabels[label.label])
             ValueLabels[label.label]->setText(toQString(label.text));
@@ -686,13 +683,13 @@ void TFDebug::ReceiveDebugRecord(std::span<const std::uint8_t> payload)
     ui_->LRxDaten->setText(QString(QChar::fromLatin1(result.activity)));
 }
 
-void TFDebug::ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload)
+void TFDebug::ReceiveChannelName(std::uint8_t index, std::span<const std::uint8_t> payload)
 {
     // Channel k is chart series AnalogSeriesOffset + k: in the PLC identity the digital traces come first.
     ChartModel& chart = scope_.chart();
     const std::size_t offset = scope_.AnalogSeriesOffset;
     const std::size_t channelSeries = chart.seriesCount() > offset ? chart.seriesCount() - offset : 0;
-    const ChannelNameResult result = replies_.ReceiveChannelName(index, Payload(payload), channelSeries);
+    const ChannelNameResult result = replies_.ReceiveChannelName(index, payload, channelSeries);
     setWindowTitle(toQString(result.caption));
     if (!result.title)
         return;
@@ -704,23 +701,26 @@ void TFDebug::ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload
     }
 }
 
-void TFDebug::ReceiveVersion(const std::uint8_t* payload)
+void TFDebug::ReceiveVersion(std::span<const std::uint8_t> payload)
 {
     readControls(); // the 'g' of a compatible version goes to the present address
-    const VersionResult result = replies_.ReceiveVersion(Payload(payload));
-    if (result.frame)
-        send(*result.frame);
-    if (result.stopPoll)
+    const auto result = replies_.ReceiveVersion(payload);
+    if (!result)
+        return;
+    if (result->frame)
+        send(*result->frame);
+    if (result->stopPoll)
         Timer1->stop();
-    ui_->RQ_WriteParam->setEnabled(result.settingsEnabled);
-    if (result.warning)
-        ctx_.dialogs->messageBox(result.warning->caption, result.warning->text, result.warning->icon,
-                                 result.warning->buttons);
+    ui_->RQ_WriteParam->setEnabled(result->settingsEnabled);
+    if (result->warning)
+        ctx_.dialogs->messageBox(result->warning->caption, result->warning->text, result->warning->icon,
+                                 result->warning->buttons);
 }
 
-void TFDebug::ShowProgramStatus(const std::uint8_t* payload)
+void TFDebug::ShowProgramStatus(std::span<const std::uint8_t> payload)
 {
-    applyProgramStatus(MonitorReplies::ShowProgramStatus(Payload(payload)));
+    if (const auto view = MonitorReplies::ShowProgramStatus(payload))
+        applyProgramStatus(*view);
 }
 
 // ---- the chart ----
@@ -779,9 +779,9 @@ void TFDebug::SEAnzahlPunkteChange()
     scope_.SEAnzahlPunkteChange(ui_->SEAnzahlPunkte->value());
 }
 
-void TFDebug::ScopeTick(const std::uint8_t* payload)
+void TFDebug::ScopeTick(std::span<const std::uint8_t> payload)
 {
-    showScopeMessages(scope_.ScopeTick(Payload(payload), ScopePage));
+    showScopeMessages(scope_.ScopeTick(payload, ScopePage));
 }
 
 void TFDebug::AddScopeSample(unsigned k, std::int16_t value)
@@ -1103,7 +1103,7 @@ void TFDebug::TabInputChange(int newTab)
     // While the program stands, the displays show the stored record on the new page.
     if (result->redisplayDebugRecord) {
         const auto copy = replies_.DebugRecordCopy;
-        ReceiveDebugRecord(copy);
+        ReceiveDebugRecord(std::span(copy).first(replies_.DebugRecordCopyLength));
     }
 }
 

@@ -134,16 +134,16 @@ public:
     void BTaste1MouseDown(QObject* sender);
     void BTaste1MouseUp(QObject* sender);
 
-    // Reply handlers, called by the frame reader with FramePayload.
-    void ReceiveDisplayLine(std::uint8_t line, const std::uint8_t* payload);
-    void ReceiveDebugData(const std::uint8_t* payload);
+    // Reply handlers, called by the frame reader with the bytes the frame decoded.
+    void ReceiveDisplayLine(std::uint8_t line, std::span<const std::uint8_t> payload);
+    void ReceiveDebugData(std::span<const std::uint8_t> payload);
     // The same for a record of any length (the stored copy of the last one while stopped).
     void ReceiveDebugRecord(std::span<const std::uint8_t> payload);
-    void ReceiveChannelName(std::uint8_t index, const std::uint8_t* payload);
-    void ReceiveVersion(const std::uint8_t* payload);
-    void ShowProgramStatus(const std::uint8_t* payload);
+    void ReceiveChannelName(std::uint8_t index, std::span<const std::uint8_t> payload);
+    void ReceiveVersion(std::span<const std::uint8_t> payload);
+    void ShowProgramStatus(std::span<const std::uint8_t> payload);
     // The chart's scope step, for a 'D' frame while ScopeRunning, before ReceiveDebugData.
-    void ScopeTick(const std::uint8_t* payload);
+    void ScopeTick(std::span<const std::uint8_t> payload);
     // One sample of channel k, from ReceiveDebugData.
     void AddScopeSample(unsigned k, std::int16_t value);
 

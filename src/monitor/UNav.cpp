@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <span>
 
-#include "main/FrameCodec.h"
 #include "main/UMain.h"
 #include "monitor/PlcSignals.h"
 #include "platform/qt/TextCodec.h"
@@ -22,7 +21,8 @@ TFNav::TFNav(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     LNrSat->setGeometry(8, 8, 120, 20);
     // The frame reader calls the 'Q' row only while this window has registered it.
     if (ctx_.FMain)
-        ctx_.FMain->Reader().SetHandler('Q', [this](std::uint8_t, const std::uint8_t* p) { ReceiveNavData(p); });
+        ctx_.FMain->Reader().SetHandler('Q',
+                                        [this](std::uint8_t, std::span<const std::uint8_t> p) { ReceiveNavData(p); });
 }
 
 TFNav::~TFNav()
@@ -31,9 +31,9 @@ TFNav::~TFNav()
         ctx_.FMain->Reader().SetHandler('Q', nullptr);
 }
 
-void TFNav::ReceiveNavData(const std::uint8_t* payload)
+void TFNav::ReceiveNavData(std::span<const std::uint8_t> payload)
 {
-    const auto nav = DecodeNavData(std::span<const std::uint8_t>(payload, FramePayloadSize));
+    const auto nav = DecodeNavData(payload);
     if (!nav)
         return;
     FirstCoordinate = nav->first;

@@ -3,6 +3,7 @@
 #pragma once
 #include <QDialog>
 #include <cstdint>
+#include <span>
 
 #include "context/AppContext.h"
 
@@ -16,8 +17,9 @@ public:
     explicit TFNav(AppContext& ctx, QWidget* parent = nullptr);
     ~TFNav() override;
 
-    // 'Q': the two coordinates in degrees and "Sat# n" in LNrSat.
-    void ReceiveNavData(const std::uint8_t* payload);
+    // 'Q': the two coordinates in degrees and "Sat# n" in LNrSat; a payload too short for the
+    // satellite count changes nothing.
+    void ReceiveNavData(std::span<const std::uint8_t> payload);
 
     QLabel* LNrSat = nullptr;
     double FirstCoordinate = 0;

@@ -1,5 +1,6 @@
 #include "monitor/UTime.h"
 
+#include <QLineEdit>
 #include <QShowEvent>
 #include <QTime>
 
@@ -14,6 +15,14 @@ TFTime::TFTime(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx), u
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(171, 61);
     setAttribute(Qt::WA_StyledBackground, true);
+    // A day counts only when chosen from the list (popup, arrow keys, wheel); text typed into the
+    // box selects no day, even a day's own name: neither Return nor leaving the box picks the
+    // item that matches the text (the combo box's own match on editing finished is cut off).
+    ui_->CBTag->setDuplicatesEnabled(true);
+    ui_->CBTag->setCompleter(nullptr);
+    disconnect(ui_->CBTag->lineEdit(), SIGNAL(editingFinished()), ui_->CBTag, nullptr);
+    connect(ui_->CBTag->lineEdit(), &QLineEdit::textEdited, this, [this] { dayTyped_ = true; });
+    connect(ui_->CBTag, &QComboBox::activated, this, [this] { dayTyped_ = false; });
 }
 
 TFTime::~TFTime()
@@ -49,6 +58,7 @@ void TFTime::FormShow()
     Ui::FTime& u = *ui_;
     u.ETime->setTime(QTime(dialog_.hour, dialog_.minute, 0));
     u.CBTag->setCurrentIndex(dialog_.CBTag);
+    dayTyped_ = false;
     u.SETemp->setValue(dialog_.SETemp);
 }
 
@@ -56,9 +66,7 @@ void TFTime::FormClose()
 {
     Ui::FTime& u = *ui_;
     dialog_.RBAuswahl = u.RBAuswahl->isChecked();
-    // A weekday typed instead of chosen selects no item.
-    const int typed = u.CBTag->findText(u.CBTag->currentText(), Qt::MatchExactly);
-    dialog_.CBTag = typed == u.CBTag->currentIndex() ? typed : -1;
+    dialog_.CBTag = dayTyped_ ? -1 : u.CBTag->currentIndex();
     const QTime t = u.ETime->time();
     dialog_.hour = t.hour();
     dialog_.minute = t.minute();

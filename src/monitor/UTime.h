@@ -36,6 +36,7 @@ private:
     AppContext& ctx_;
     std::unique_ptr<Ui::FTime> ui_;
     ValueDialog dialog_;
+    bool dayTyped_ = false;  // the day box's text was typed since the last choice from its list
 };
 
 }  // namespace rq

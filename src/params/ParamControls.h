@@ -76,8 +76,8 @@ std::vector<ParamMessage> ControlsToRecord(const ParamControlValues& values, Par
 // too. The output LEDs are not refreshed here (see BitmaskChange).
 void RecordToControls(ParamSetRecord& record, ParamControlValues& values);
 
-// Key filter of the value boxes (all but CBAusrichtung): the key, or 0 when it is discarded.
-// Only the digits and backspace pass.
+// Key filter of the value boxes (all but CBAusrichtung) for a typed character: the key, or 0 when it
+// is discarded. Only the digits and backspace pass; keys that type no character never reach it.
 char CBStick_PKeyPress(char key);
 
 // Exit rule of the value boxes (all but CBAusrichtung): corrects the text of the box that is left.

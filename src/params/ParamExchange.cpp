@@ -41,17 +41,20 @@ ParamMessage ParamReadTimeoutMessage()
                         MsgIcon::Error};
 }
 
-void TakeParamSet(const std::uint8_t* payload, ParamSetRecord& record)
+bool TakeParamSet(std::span<const std::uint8_t> payload, ParamSetRecord& record)
 {
-    std::copy_n(payload, ParamSetRecord::Size, record.bytes.begin());
+    if (!HoldsParamSet(payload))
+        return false;
+    std::copy_n(payload.begin(), ParamSetRecord::Size, record.bytes.begin());
+    return true;
 }
 
-std::array<std::int16_t, RxChannelCount> DecodeRxChannels(const std::uint8_t* payload)
+std::vector<std::int16_t> DecodeRxChannels(std::span<const std::uint8_t> payload)
 {
-    std::array<std::int16_t, RxChannelCount> v{};
-    for (std::size_t k = 0; k < RxChannelCount; ++k) {
+    std::vector<std::int16_t> v;
+    for (std::size_t k = 0; k < RxChannelCount && 3 + 2 * k < payload.size(); ++k) {
         const auto u = static_cast<std::uint16_t>(payload[2 + 2 * k] | (payload[3 + 2 * k] << 8));
-        v[k] = static_cast<std::int16_t>(u);
+        v.push_back(static_cast<std::int16_t>(u));
     }
     return v;
 }

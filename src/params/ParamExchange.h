@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -41,10 +42,15 @@ ParamWrite WriteParamSetRequest(int set, const ParamSetRecord& record);
 // A read that got no reply within ParamReadTimeoutMs.
 ParamMessage ParamReadTimeoutMessage();
 
-// The first 83 payload bytes of an "L".."P" reply become the record.
-void TakeParamSet(const std::uint8_t* payload, ParamSetRecord& record);
+// True when an "L".."P" payload holds a whole set; a shorter one is a bad reply.
+constexpr bool HoldsParamSet(std::span<const std::uint8_t> payload) { return payload.size() >= ParamSetRecord::Size; }
 
-// The eight receiver channels of a "4" reply: signed 16-bit values, low byte first, from byte 2.
-std::array<std::int16_t, RxChannelCount> DecodeRxChannels(const std::uint8_t* payload);
+// The first 83 payload bytes of an "L".."P" reply become the record. A payload that holds no whole
+// set changes nothing and gives false.
+bool TakeParamSet(std::span<const std::uint8_t> payload, ParamSetRecord& record);
+
+// The receiver channels of a "4" reply: signed 16-bit values, low byte first, from byte 2; channel
+// k + 1 at [k]. Only the channels whose two bytes the payload holds, at most RxChannelCount.
+std::vector<std::int16_t> DecodeRxChannels(std::span<const std::uint8_t> payload);
 
 } // namespace rq

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "main/UMain.h"
 #include "monitor/UDebug.h"
@@ -129,10 +130,11 @@ TFRQ_Config::TFRQ_Config(AppContext& ctx, QWidget* parent)
     if (ctx_.FMain) {
         FrameReader& reader = ctx_.FMain->Reader();
         reader.SetHandler(RxChannelsReply,
-                          [this](std::uint8_t, const std::uint8_t* payload) { ReceiveRxChannels(payload); });
+                          [this](std::uint8_t, std::span<const std::uint8_t> payload) { ReceiveRxChannels(payload); });
         for (const char letter : ParamSetReplies)
-            reader.SetHandler(letter,
-                              [this](std::uint8_t set, const std::uint8_t* payload) { ParamSetArrived(set, payload); });
+            reader.SetHandler(letter, [this](std::uint8_t set, std::span<const std::uint8_t> payload) {
+                ParamSetArrived(set, payload);
+            });
     }
 }
 
@@ -176,8 +178,11 @@ void TFRQ_Config::buildValueBoxes()
                     n->resize(std::max(0, other->x() - NoteGap - NoteLeft), n->height());
         }
         // CBAusrichtung only carries its byte back; every other box filters keys and checks its exit.
-        if (i != ParamControlTable::AusrichtungEntry)
+        if (i != ParamControlTable::AusrichtungEntry) {
             cb->installEventFilter(this);
+            cb->lineEdit()->installEventFilter(this);
+            connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, i] { enteredByUser_[i] = true; });
+        }
         boxes_[i] = cb;
     };
 
@@ -425,16 +430,20 @@ void TFRQ_Config::RQ_WriteParamClick()
     setMonitorPoll(true);
 }
 
-void TFRQ_Config::ReceiveParamSet(const std::uint8_t* payload)
+void TFRQ_Config::ReceiveParamSet(std::span<const std::uint8_t> payload)
 {
-    TakeParamSet(payload, record_);
+    if (!TakeParamSet(payload, record_))
+        return;
     ParamControlValues v = readControls();
     RecordToControls(record_, v);
     writeControls(v);
 }
 
-void TFRQ_Config::ParamSetArrived(int set, const std::uint8_t* payload)
+void TFRQ_Config::ParamSetArrived(int set, std::span<const std::uint8_t> payload)
 {
+    // A reply too short for a set is a bad one: the window keeps what it shows, a read times out.
+    if (!HoldsParamSet(payload))
+        return;
     ui_->SE_ParamSet->setValue(set);
     ReceiveParamSet(payload);
     ui_->PageControl1->show();
@@ -445,7 +454,7 @@ void TFRQ_Config::ParamSetArrived(int set, const std::uint8_t* payload)
 
 // ---- receiver bars, loop arrows, output LEDs ----
 
-void TFRQ_Config::ReceiveRxChannels(const std::uint8_t* payload)
+void TFRQ_Config::ReceiveRxChannels(std::span<const std::uint8_t> payload)
 {
     if (!isVisible())
         return;
@@ -513,6 +522,14 @@ void TFRQ_Config::BParamLoadClick()
 
 bool TFRQ_Config::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click into a box's edit field enters the box, also when it already has the focus.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto it = std::find_if(boxes_.begin(), boxes_.end(),
+                                     [watched](const ValueComboBox* b) { return b && b->lineEdit() == watched; });
+        if (it != boxes_.end())
+            enteredByUser_[static_cast<std::size_t>(it - boxes_.begin())] = true;
+        return false;
+    }
     auto* cb = qobject_cast<ValueComboBox*>(watched);
     const auto it = std::find(boxes_.begin(), boxes_.end(), cb);
     if (!cb || it == boxes_.end())
@@ -532,15 +549,31 @@ bool TFRQ_Config::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-        if (key->text().isEmpty())
+        // Only a printable character is typed; control characters (Delete, Ctrl+A, Ctrl+V ...) are
+        // editing keys and work as usual.
+        if (key->text().isEmpty() || !key->text().front().isPrint())
             return false;
         const std::string typed = fromQString(key->text().left(1));
         return CBStick_PKeyPress(typed.empty() ? '\0' : typed.front()) == '\0';
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // A focus that the window moves on its own (a page switch takes it from the page being hidden
+        // into this box) is no entering by the user; a window coming back or a closed list keeps what
+        // the box had.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::OtherFocusReason)
+            enteredByUser_[entry] = false;
+        else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            enteredByUser_[entry] = true;
     }
     if (event->type() == QEvent::FocusOut) {
         // Opening the list or switching to another window is not leaving the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        // A box the user neither entered nor edited keeps its text, such as a bitmask that the LEDs
+        // set to 251..255.
+        if (!std::exchange(enteredByUser_[entry], false))
             return false;
         ctx_.guarded([this, entry] {
             ValueBox v = boxValue(entry);

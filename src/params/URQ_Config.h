@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "context/AppContext.h"
 #include "params/ParamControls.h"
@@ -35,10 +36,10 @@ public:
     const ParamSetRecord& record() const { return record_; }
     QTimer* Timer1 = nullptr; // the read time-out
 
-    // Frame dispatch: "4" and "L".."P" (set = letter - "K").
-    void ReceiveRxChannels(const std::uint8_t* payload);
-    void ReceiveParamSet(const std::uint8_t* payload);
-    void ParamSetArrived(int set, const std::uint8_t* payload);
+    // Frame dispatch: "4" and "L".."P" (set = letter - "K"), with the bytes the frame decoded.
+    void ReceiveRxChannels(std::span<const std::uint8_t> payload);
+    void ReceiveParamSet(std::span<const std::uint8_t> payload);
+    void ParamSetArrived(int set, std::span<const std::uint8_t> payload);
 
     // The controls as values and back; every handler goes through these two.
     ParamControlValues readControls() const;
@@ -83,6 +84,9 @@ private:
     std::array<UserLed*, 8> j16_{}; // bit 0..7
     std::array<UserLed*, 8> j17_{};
     bool writing_ = false; // controls are being set from values: no change handlers
+    // Per value box: the user entered it (mouse, Tab, shortcut) or edited its text since it got the
+    // focus, so leaving it runs the exit rule.
+    std::array<bool, ParamControlTable::Count> enteredByUser_{};
 };
 
 } // namespace rq

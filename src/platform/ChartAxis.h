@@ -1,5 +1,7 @@
 // One axis of the chart: manual or automatic limits, visibility, label step and span.
 #pragma once
+#include <vector>
+
 #include "platform/ChartRevision.h"
 
 namespace rq {
@@ -39,5 +41,34 @@ private:
     double startPercent_ = 0;
     double endPercent_ = 100;
 };
+
+// The label values of an axis from min to max: the multiples of step, each computed from its index
+// ((first + i) * step) so that no rounding noise adds up from label to label; at most MaxAxisLabels,
+// none when step is not positive.
+inline constexpr int MaxAxisLabels = 2000;
+std::vector<double> AxisLabelValues(double min, double max, double step);
+
+// How the labels of one axis are written. Fixed form: `decimals` digits after the separator, as many as
+// the step needs. Exponent form, when the fixed one would need more than MaxFixedDecimals decimals or
+// more than MaxFixedDigits digits: each label as a mantissa and a power of ten (see ExponentLabel), so
+// that the label column keeps a bounded width whatever the values.
+inline constexpr int MaxFixedDecimals = 6;
+inline constexpr int MaxFixedDigits = 10;
+struct AxisLabelForm {
+    bool exponent = false;
+    int decimals = 0;
+};
+AxisLabelForm ChooseAxisLabelForm(const std::vector<double>& values, double step);
+
+// A label in the exponent form: value = mantissa * 10^exponent with 1 <= |mantissa| < 10 (0 for 0),
+// rounded to the digits that tell labels step apart (at most MaxExponentDecimals decimals), trailing
+// zeros dropped.
+inline constexpr int MaxExponentDecimals = 6;
+struct ExponentLabel {
+    double mantissa = 0;
+    int exponent = 0;
+    int decimals = 0;
+};
+ExponentLabel ScaleAxisLabel(double value, double step);
 
 } // namespace rq

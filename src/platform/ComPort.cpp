@@ -100,7 +100,9 @@ std::size_t ComPort::read(std::uint8_t* buffer, std::size_t maxSize)
 {
     if (!isOpen())
         return 0;
-    return device_->read(buffer, maxSize);
+    const std::size_t n = device_->read(buffer, maxSize);
+    readTotal_ += n;
+    return n;
 }
 
 std::size_t ComPort::bytesWaiting() const { return isOpen() ? device_->bytesAvailable() : 0; }
@@ -129,21 +131,30 @@ bool ComPort::isAttached(PortReceiver* receiver) const
 
 void ComPort::deviceReadyRead()
 {
-    if (delivering_) {
-        pending_ = true;
+    // A delivery already running looks at the device again when its handler returns.
+    if (delivering_)
         return;
-    }
     delivering_ = true;
-    do {
-        pending_ = false;
-        if (!isOpen())
-            break;
+    struct Delivering {
+        bool& flag;
+        ~Delivering() { flag = false; }
+    } guard{delivering_};
+    // The device does not announce bytes that arrived while a handler ran (a message box pumps events
+    // inside it), so after each delivery whatever it still holds is delivered too.
+    while (isOpen()) {
         const std::size_t waiting = device_->bytesAvailable();
         if (waiting == 0)
-            continue;
+            break;
+        if (waiting * 10 >= SerialInputBufferSize * 8) {
+            // Input buffer 80 % full: emptied, the lost bytes are not reported.
+            device_->purge(true, false);
+            break;
+        }
         if (!attached_.empty()) {
             block_.resize(waiting);
-            const std::size_t got = device_->read(block_.data(), block_.size());
+            const std::size_t got = read(block_.data(), block_.size());
+            if (got == 0)
+                break;
             const std::string_view text(reinterpret_cast<const char*>(block_.data()), got);
             // A receiver may detach itself or another one while handling the block.
             const std::vector<PortReceiver*> receivers = attached_;
@@ -151,19 +162,24 @@ void ComPort::deviceReadyRead()
                 if (isAttached(r))
                     r->receive(text);
         } else if (onRawReceive) {
+            const std::uint64_t before = readTotal_;
             onRawReceive(waiting);
+            if (readTotal_ == before)
+                break;  // the handler left them; they wait for the next event
         } else {
             // Nobody takes the bytes: drop them so they do not pile up.
             block_.resize(waiting);
-            device_->read(block_.data(), block_.size());
+            if (read(block_.data(), block_.size()) == 0)
+                break;
         }
-    } while (pending_);
-    delivering_ = false;
+    }
 }
 
 void ComPort::deviceLost()
 {
     close();
+    if (onLost)
+        onLost();
 }
 
 void ComPort::notifyOpen(bool open)

@@ -2,7 +2,8 @@
 // While any receiver is attached it gets every received block and the raw receive event
 // does not fire; with none attached the raw receive event fires with the waiting count.
 // Delivery is never nested: data that arrives while a handler runs (and pumps events)
-// is delivered after that handler returns.
+// is delivered after that handler returns. The device holds at most SerialInputBufferSize
+// bytes; when a delivery finds it 80 % full, everything held is discarded unreported.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
     std::function<void(std::size_t count)> onRawReceive;
     // Open state changed (the lamp).
     std::vector<std::function<void(bool open)>> onOpenChanged;
+    // The device went away while open; the port is already closed when this runs. One owner at a
+    // time sets it (a bootloader session, for as long as it runs).
+    std::function<void()> onLost;
 
     SerialDevice& device() { return *device_; }
 
@@ -90,8 +94,8 @@ private:
     std::string lastError_;
     std::vector<PortReceiver*> attached_;
     std::vector<std::uint8_t> block_;
+    std::uint64_t readTotal_ = 0;  // bytes read from the device so far
     bool delivering_ = false;
-    bool pending_ = false;
 };
 
 }  // namespace rq

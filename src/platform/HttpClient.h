@@ -9,7 +9,9 @@ struct HttpRequest {
     std::string url;        // absolute http:// or https:// URL, UTF-8; any other fails as a transport failure
     std::string userAgent;  // "User-Agent" header
     std::string accept;     // "Accept" header
-    std::string userName;   // not empty: HTTP Basic authentication (UTF-8)
+    // Not empty: HTTP Basic authentication (UTF-8), sent with the request and along its redirects to
+    // the same scheme, host and port only.
+    std::string userName;
     std::string password;   // UTF-8; never logged or shown
 };
 

@@ -7,6 +7,10 @@
 
 namespace rq {
 
+// The driver's input buffer: a device holds at most this many received bytes; what arrives beyond
+// them while nobody reads is dropped (or left with the system), never stored.
+inline constexpr std::size_t SerialInputBufferSize = 64536;
+
 class SerialDevice {
 public:
     virtual ~SerialDevice() = default;

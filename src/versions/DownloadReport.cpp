@@ -28,6 +28,13 @@ std::vector<std::string> WriteFailureReport(std::string_view reason, std::string
     return {first + ".", "Path: " + std::string(path), "URL: " + std::string(url)};
 }
 
+std::vector<std::string> TooLargeListReport(std::uintmax_t maxBytes, std::string_view url)
+{
+    return {"Error: the version list is larger than " + std::to_string(maxBytes / (1024 * 1024)) +
+                " MiB and was refused.",
+            "URL: " + std::string(url)};
+}
+
 std::string FileLine(std::string_view name)
 {
     return "File: " + std::string(name);

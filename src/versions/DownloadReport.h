@@ -22,6 +22,8 @@ std::vector<std::string> UnsafeNameReport(std::string_view url);
 // A document that came but could not be written: why (the system's text of the error, empty when not
 // known) and the file's full path.
 std::vector<std::string> WriteFailureReport(std::string_view reason, std::string_view path, std::string_view url);
+// A release list larger than maxBytes (a whole number of MiB), refused while it arrived.
+std::vector<std::string> TooLargeListReport(std::uintmax_t maxBytes, std::string_view url);
 
 std::string FileLine(std::string_view name);
 // folder: the program folder ending in a path separator.

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/LocalTime.h"
+#include "versions/ReleaseList.h"
 
 namespace rq {
 
@@ -92,6 +93,8 @@ InstallerAnswer ParseInstallerAnswer(std::string_view body)
         if (pos < body.size() && body[pos] == '\n')
             ++pos;
     }
+    // Servers often end the line with a blank; inside the link a blank still refuses it.
+    a.link = TrimBlanks(a.link);
     return a;
 }
 

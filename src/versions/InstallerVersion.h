@@ -34,7 +34,7 @@ std::string LookupHostOf(std::string_view versionHost);
 struct InstallerAnswer {
     bool current = false;  // "AKTUELL" anywhere: the installed version is current
     std::string package;   // line 1: the newer package's name
-    std::string link;      // line 2: where to get it; empty: nothing to open
+    std::string link;      // line 2 without blanks and control characters at either end; empty: nothing to open
 };
 InstallerAnswer ParseInstallerAnswer(std::string_view body);
 

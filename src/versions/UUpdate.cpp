@@ -364,7 +364,8 @@ void TFUpdate::FetchVersionList()
     }
     ui_->BDownload->setEnabled(false);
     addLine(kGettingData);
-    if (!runGet().ok()) {
+    // The list is read whole into memory: a larger body is not taken, and the stored copy stays.
+    if (!runGet(VersionLineList::MaxFileBytes).ok()) {
         addLine(kFetchFailed);
         if (storeFault_ != StoreFault::None)
             addLines(failureReport(HttpResult{}));
@@ -454,10 +455,12 @@ void TFUpdate::LBVersionsClick()
 
 // ---- receiving a document ----
 
-HttpResult TFUpdate::runGet()
+HttpResult TFUpdate::runGet(std::uintmax_t maxBytes)
 {
     httpDocName_ = DocumentName(httpUrl_);
     storeFault_ = StoreFault::None;
+    receiveLimit_ = maxBytes;
+    received_ = 0;
     const std::string url = Utf8FromCp1252(httpUrl_);
     // The list names other hosts too: only the list's own host gets the login.
     const bool login = SendsCredentialsTo(url, Utf8FromCp1252(settings_.ReleaseListHost));
@@ -502,6 +505,11 @@ bool TFUpdate::HttpCli1DocData(std::string_view block)
 {
     if (receipt_.data())
         setCaption(caption_ + "#");
+    received_ += block.size();
+    if (receiveLimit_ != 0 && received_ > receiveLimit_) {
+        storeFault_ = StoreFault::TooLarge;
+        return false;
+    }
     if (store_.write(block))
         return true;
     storeFault_ = StoreFault::NotWritten;
@@ -520,6 +528,8 @@ std::vector<std::string> TFUpdate::failureReport(const HttpResult& r) const
         const QString path = QDir::toNativeSeparators(QString::fromStdString(store_.pathText(storeName_)));
         return WriteFailureReport(reason, fromQString(path), httpUrl_);
     }
+    case StoreFault::TooLarge:
+        return TooLargeListReport(receiveLimit_, httpUrl_);
     case StoreFault::None:
         break;
     }

@@ -75,12 +75,13 @@ protected:
 private:
     class Receiver;
     // Why the last GET failed although a document came.
-    enum class StoreFault { None, UnsafeName, NotWritten };
+    enum class StoreFault { None, UnsafeName, NotWritten, TooLarge };
 
     bool busy() const;
     bool userNameStored() const { return !settings_.HttpCli1_Username.empty(); }
     int selectedRow() const;
-    HttpResult runGet();
+    // maxBytes not 0: a body larger than this is refused as it arrives (the request is aborted).
+    HttpResult runGet(std::uintmax_t maxBytes = 0);
     // The memo lines that report a failed GET: the HTTP failure, or what kept the document from
     // being stored.
     std::vector<std::string> failureReport(const HttpResult& r) const;
@@ -106,6 +107,8 @@ private:
     std::string httpDocName_;     // the HTTP client's document name
     std::string storeName_;       // the name in Downloads that the last document went to
     StoreFault storeFault_ = StoreFault::None;
+    std::uintmax_t receiveLimit_ = 0;  // of the running GET; 0: none
+    std::uintmax_t received_ = 0;      // body bytes of the running GET
     std::vector<std::string> tabNames_;
     int rowCount_ = 0;
     int memoLineCount_ = 0;

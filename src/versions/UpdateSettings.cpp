@@ -1,6 +1,9 @@
 #include "versions/UpdateSettings.h"
 
+#include <optional>
+
 #include "platform/Cp1252.h"
+#include "versions/InstallerVersion.h"
 
 namespace rq {
 
@@ -44,8 +47,11 @@ void UpdateSettings::load(const SettingsStore& s)
     Left = s.integerIn(S, "FUpdate.Left", -100000, 100000, -1);
     Top = s.integerIn(S, "FUpdate.Top", -100000, 100000, -1);
     WindowState = s.integerIn(S, "FUpdate.WindowState", 0, 2, 0);
-    ReleaseListHost = Cp1252FromUtf8(s.text(S, "ReleaseListHost", DefaultReleaseListHost()));
-    ReleaseLookupHost = Cp1252FromUtf8(s.text(S, "ReleaseLookupHost", "www." + Utf8FromCp1252(ReleaseListHost)));
+    const std::optional<std::string> listHost = s.value(S, "ReleaseListHost");
+    ReleaseListHost = Cp1252FromUtf8(listHost.value_or(DefaultReleaseListHost()));
+    // A list host of its own (a mirror, a test server, often with a port) is looked up by its own name.
+    const std::string lookupHost = listHost ? LookupHostOf(*listHost) : "www." + DefaultReleaseListHost();
+    ReleaseLookupHost = Cp1252FromUtf8(s.text(S, "ReleaseLookupHost", lookupHost));
 }
 
 void UpdateSettings::save(SettingsStore& s) const

@@ -34,7 +34,8 @@ inline constexpr const char* ReleaseListFileName = "RQ-Versions.txt";
 
 // The release list lives on the project's web host "rotorquadra.de" (the domain of the banner's web
 // address); the name looked up first is the same with "www." in front, "www.rotorquadra.de".
-// Both can be set in the section ("ReleaseListHost", "ReleaseLookupHost": a mirror, a test server).
+// Both can be set in the section ("ReleaseListHost", "ReleaseLookupHost": a mirror, a test server);
+// with only ReleaseListHost set, the name looked up is its own host name (without a port).
 std::string DefaultReleaseListHost();
 std::string ReleaseListUrl(const std::string& host);  // "http://" + host + "/files/RQ-Versions.txt"
 

@@ -2,6 +2,7 @@
 // port, the packet splitter and the frame reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/qt/QtSerialDevice.h"
@@ -23,8 +24,8 @@ TEST(DevsimEndToEnd, ARegisteredHandlerSeesTheDecodedReply)
 
     std::array<std::uint8_t, 4> version{};
     int calls = 0;
-    h.main().Reader().SetHandler('V', [&](std::uint8_t, const std::uint8_t* payload) {
-        std::copy(payload, payload + 4, version.begin());
+    h.main().Reader().SetHandler('V', [&](std::uint8_t, std::span<const std::uint8_t> payload) {
+        std::copy_n(payload.begin(), std::min(payload.size(), version.size()), version.begin());
         ++calls;
     });
     const std::array<std::uint8_t, 3> none{};

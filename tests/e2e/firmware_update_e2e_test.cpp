@@ -1,9 +1,10 @@
 // The real program updates rq-devsim's simulated bootloader over a pseudo-terminal: from a HEX file
-// (and again by itself when the file changes), an .hcx file and an .rqx file, each verified; and the
-// EEPROM reset.
+// (and again by itself when the file changes), an .hcx file and an .rqx file, each verified; the
+// EEPROM reset; and a board that goes away in the middle of an update.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
@@ -148,6 +149,49 @@ TEST_F(FlashOverPty, EepromReset)
               (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
     EXPECT_NE(terminal().find("EEPROM init. vorbereiten..."), std::string::npos);
     EXPECT_TRUE(h.main().ui().BReset->isEnabled());
+}
+
+// The board's end of the link goes away at 12 % of the transfer (a pulled adapter): the write error
+// once, the update's "ERROR", its closing steps, and the lamp dark.
+TEST_F(FlashOverPty, DeviceLostDuringTheTransfer)
+{
+    start();
+    const auto data = test::PatternBytes(25 * 256, 51);
+    const fs::path file = folder.path() / "MEGA644" / "fw.hex";
+    test::WriteFile(file, test::MakeHex(data));
+
+    // Paused as the block at 12 % goes out, then ended once the program waits for an answer that nothing
+    // will send.
+    bool paused = false, killed = false;
+    monitor.onLine = [&](int index, std::string_view text) {
+        if (index == 3 && text == "Progress:   8%" && !paused) {
+            sim->pause();
+            paused = true;
+        }
+    };
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (paused && !killed && h.main().Boot().BootRxBuffer[0] == 0 && h.main().ComPort1().bytesWaiting() == 0) {
+            sim->kill();
+            killed = true;
+        }
+    });
+    probe.start(20);
+    update(file);
+    probe.stop();
+
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(test::PortDisabledBoxOnce(h.dialogs));
+    const std::string t = terminal();
+    const auto failed = t.find("Transmitting data... 12%..ERROR");
+    EXPECT_NE(failed, std::string::npos) << t;
+    EXPECT_NE(t.find("\nReset...", failed), std::string::npos) << t;
+    EXPECT_EQ(t.find("Transmitting data........"), std::string::npos) << t;
+    EXPECT_FALSE(h.main().ComPort1().isOpen());
+    EXPECT_FALSE(h.main().ui().ComLed1->isLit());
+    EXPECT_TRUE(h.main().ui().Button2->isEnabled());
+    EXPECT_FALSE(monitor.transfer);
+    EXPECT_FALSE(h.main().Client().sessionOpen());
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ protected:
         return test::AppHarness::waitFor(
             [this] {
                 const Lines m = memo();
+                const bool fetchFailed =
+                    std::find(m.begin(), m.end(), "Error while getting version informations.") != m.end();
                 return !m.empty() && !w().Ping1().pending() && !w().HttpCli1().busy() &&
-                       (u().LBVersions->count() > 0 || m.back() == "Error while getting version informations." ||
-                        m.back() == "Error!");
+                       (u().LBVersions->count() > 0 || fetchFailed || m.back() == "Error!" ||
+                        m.back() == NoVersionDataText);
             },
             30000);
     }
@@ -108,6 +110,15 @@ TEST_F(UpdateOverHttp, TheLookupComesFirstAndAFailedOneFetchesNothing)
     ASSERT_TRUE(fetchList());
     EXPECT_EQ(memo(), (Lines{"Trying to resolve http://no-such-host.invalid...", "Error!"}));
     EXPECT_EQ(server.heads.size(), 1);
+
+    // With only the list's host set, its own name (without the port) is looked up.
+    h.settings.remove("Update", "ReleaseLookupHost");
+    w().hide();
+    show();
+    u().BCheckForUpdates->click();
+    EXPECT_EQ(memo(), (Lines{"Trying to resolve http://127.0.0.1..."}));
+    ASSERT_TRUE(test::AppHarness::waitFor(
+        [this] { return server.heads.size() == 2 && !w().HttpCli1().busy() && u().LBVersions->count() > 0; }));
 }
 
 TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
@@ -137,7 +148,7 @@ TEST_F(UpdateOverHttp, BasicAuthenticationWithTheStoredCredentials)
               (Lines{"Connecting to host...", "Error 401", "Permission denied !", "URL: " + url("/files/secret.hex")}));
 }
 
-TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
+TEST_F(UpdateOverHttp, TheLoginStaysOnTheListsHostAlongARedirectAndGoesNowhereElse)
 {
     const QByteArray login = "Basic YWxpY2U6cMOkc3M=";
     test::TinyHttpServer other;  // another port: another host for the client
@@ -154,7 +165,7 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     server.routes["/files/moved.hex"].location = other.url("/files/moved.hex");
     server.routes["/files/here.hex"] = test::TinyHttpServer::answer(302, "text/html", "moved", login);
     server.routes["/files/here.hex"].location = "/files/here2.hex";
-    server.routes["/files/here2.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "two");
+    server.routes["/files/here2.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "two", login);
     other.routes["/files/moved.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "one");
     other.routes["/files/there.hex"] = test::TinyHttpServer::answer(200, "application/octet-stream", "three");
     h.settings.setValue("Update", "HttpCli1.Username", "alice");
@@ -172,8 +183,8 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     EXPECT_EQ(readDownload("there.hex"), QByteArray("three"));
 
     auto authorized = [](const QByteArray& head) { return head.toLower().contains("authorization:"); };
-    // The list's host: the list and the two first requests, each with the login; the redirect's
-    // second request on the same host without it.
+    // The list's host: the list, the two downloads and the redirect's second request on the same
+    // host, each with the login.
     ASSERT_EQ(server.heads.size(), 4);
     EXPECT_TRUE(authorized(server.heads[0]));
     EXPECT_TRUE(server.heads[1].startsWith("GET /files/moved.hex"));
@@ -181,11 +192,35 @@ TEST_F(UpdateOverHttp, TheLoginGoesNeitherToAnotherHostNorAlongARedirect)
     EXPECT_TRUE(server.heads[2].startsWith("GET /files/here.hex"));
     EXPECT_TRUE(authorized(server.heads[2]));
     EXPECT_TRUE(server.heads[3].startsWith("GET /files/here2.hex"));
-    EXPECT_FALSE(authorized(server.heads[3])) << server.heads[3].toStdString();
+    EXPECT_TRUE(authorized(server.heads[3])) << server.heads[3].toStdString();
     // The other host never sees it, neither redirected to nor named by the list.
     ASSERT_EQ(other.heads.size(), 2);
     for (const QByteArray& head : other.heads)
         EXPECT_FALSE(authorized(head)) << head.toStdString();
+}
+
+TEST_F(UpdateOverHttp, ALargeDownloadShowsItsProgressWhileItArrives)
+{
+    constexpr qint64 size = 120LL * 1000 * 1000;
+    // A server of its own thread sends as fast as it can, also while the window is busy.
+    test::TinyHttpServerThread fast([](test::TinyHttpServer& s) {
+        s.routes["/files/big.bin"] = test::TinyHttpServer::generatedBody(200, "application/octet-stream", size);
+    });
+    ASSERT_TRUE(fast.listening());
+    server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(
+        200, "text/plain", QByteArray("###\r\nGyrobrain V1\r\n") + fast.url("/files/big.bin").c_str() + "\r\n\r\n\r\nx\r\n");
+    create();
+    show();
+    ASSERT_TRUE(fetchList());
+    QStringList captions;
+    QObject::connect(&w(), &QWidget::windowTitleChanged, &w(), [&captions](const QString& t) { captions << t; });
+    u().BDownload->click();
+
+    EXPECT_EQ(QFileInfo(downloadPath("big.bin")).size(), size);
+    EXPECT_EQ(memo().back(), "Size: " + std::to_string(size / 1024) + "kB");
+    // Each block of the read buffer's size at most: the marks come while the body arrives.
+    const qint64 fewestMarks = size / QtHttpClient::ReadBufferBytes / DocumentReceipt::BlocksPerMark;
+    EXPECT_TRUE(captions.contains(QStringLiteral("Downloading big.bin ") + QString(fewestMarks, u'#')));
 }
 
 TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
@@ -207,6 +242,52 @@ TEST_F(UpdateOverHttp, FailuresLeaveTheEarlierFiles)
     ASSERT_TRUE(fetchList());
     EXPECT_EQ(memo().back(), "Error while getting version informations.");
     EXPECT_EQ(readDownload("RQ-Versions.txt"), stored);
+}
+
+TEST_F(UpdateOverHttp, AListOverTheSizeLimitIsRefusedAndTheStoredOneStays)
+{
+    constexpr qint64 limit = VersionLineList::MaxFileBytes;
+    const struct {
+        const char* what;
+        qint64 bytes;  // below 0: a body without end
+        bool taken;
+    } cases[] = {
+        {"one byte over the limit", limit + 1, false},
+        {"a body without end", -1, false},
+        {"exactly the limit", limit, true},
+    };
+    const QByteArray good = list("/files/a.hex");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::answer(200, "text/plain", good);
+        if (!h.windows)
+            create();
+        show();
+        ASSERT_TRUE(fetchList());
+        ASSERT_EQ(readDownload("RQ-Versions.txt"), good);
+
+        server.routes["/files/RQ-Versions.txt"] = test::TinyHttpServer::generatedBody(200, "text/plain", c.bytes);
+        ASSERT_TRUE(fetchList());  // a body without end must end too
+        const Lines m = memo();
+        if (c.taken) {
+            EXPECT_EQ(QFileInfo(downloadPath("RQ-Versions.txt")).size(), limit);
+            EXPECT_EQ(m, (Lines{NoVersionDataText}));
+        } else {
+            ASSERT_GE(m.size(), 3u);
+            EXPECT_EQ(Lines(m.end() - 3, m.end()),
+                      (Lines{"Error while getting version informations.",
+                             "Error: the version list is larger than 16 MiB and was refused.",
+                             "URL: " + url("/files/RQ-Versions.txt")}));
+            EXPECT_EQ(readDownload("RQ-Versions.txt"), good);
+            EXPECT_EQ(w().tabNames(), (Lines{"Gyrobrain"}));
+            // The next opening shows the kept list.
+            w().hide();
+            show();
+            EXPECT_EQ(u().LBVersions->count(), 1);
+        }
+        EXPECT_EQ(QDir(downloads()).entryList(QDir::Files), QStringList{"RQ-Versions.txt"});
+        w().hide();
+    }
 }
 
 TEST_F(UpdateOverHttp, AnUnreachableHostIsReportedAs404)

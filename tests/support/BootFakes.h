@@ -11,6 +11,11 @@
 #include "main/MonitorControl.h"
 #include "platform/ComPort.h"
 #include "platform/EventPump.h"
+#include "platform/fake/FakeSerialDevice.h"
+#include "platform/fake/ScriptedDialogs.h"
+#include "platform/fake/VirtualClock.h"
+
+#include <gtest/gtest.h>
 
 namespace rq::test {
 
@@ -117,5 +122,28 @@ private:
     void note(const char* what) { events.push_back({what, clock_ ? clock_->nowMs() : 0}); }
     const EventPump* clock_;
 };
+
+// The device goes away (a pulled adapter) as the program writes `bytes` for the nth time: before the
+// board behind dev.onWrite sees them, inside the wait for their answer.
+inline void PullDeviceAt(FakeSerialDevice& dev, VirtualClock& clock, const std::string& bytes, int nth = 1)
+{
+    dev.onWrite = [&dev, &clock, board = dev.onWrite, bytes, nth, seen = 0](std::string_view written) mutable {
+        if (written == bytes && ++seen == nth)
+            clock.schedule(0, [&dev] { dev.pull(); });
+        if (board)
+            board(written);
+    };
+}
+
+// Exactly one box was shown, the write error ("ERROR" / "Write Error - Comport disabled !", error icon).
+inline ::testing::AssertionResult PortDisabledBoxOnce(const ScriptedDialogs& dialogs)
+{
+    if (dialogs.boxes.size() != 1)
+        return ::testing::AssertionFailure() << dialogs.boxes.size() << " boxes";
+    const auto& b = dialogs.boxes[0];
+    if (b.caption != "ERROR" || b.text != "Write Error - Comport disabled !" || b.icon != MsgIcon::Error)
+        return ::testing::AssertionFailure() << b.caption << " / " << b.text;
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace rq::test

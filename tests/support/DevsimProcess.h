@@ -29,6 +29,12 @@ public:
             process_.waitForFinished(1000);
         }
     }
+    // Ends the simulated board at once, paused or not (its end of the pseudo-terminal goes away).
+    void kill()
+    {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
     // Pauses or resumes the simulated board (it stops answering while paused).
     void pause() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
     void resume() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }

@@ -47,6 +47,12 @@ public:
         slave_ = -1;
     }
     void send(const std::string& bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+    // As much of bytes as the pseudo-terminal takes now (0 when its buffer is full).
+    std::size_t sendSome(const std::string& bytes)
+    {
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
     // Whatever arrived from the program so far.
     std::string receive()
     {

@@ -996,6 +996,68 @@ TEST_F(BootUpdate, WriteFailureClosesThePortAndLeavesOutTheResultPieces)
     EXPECT_TRUE(InOrder(text(), {"Erasing flash...OK", "\n\rReset..."}));
 }
 
+// A port lost while the update owns it is reported as a failed write, once, and the update takes its
+// failure path with its "ERROR"; outside a session the port just closes.
+TEST_F(BootUpdate, LostPortShowsTheWriteErrorOnceAndTheFailurePath)
+{
+    const auto data = test::PatternBytes(25 * 256, 6);
+    const std::string block("B\x01\x00" "F", 4);
+    const std::string readBack("g\x01\x00" "F", 4);
+    const struct {
+        const char* name;
+        std::string at;
+        int nth;
+        std::vector<std::string> lines;  // in order, the last one before "\n\rReset..."
+        bool error;                      // "ERROR" right before "\n\rReset..."
+        bool succeeded;
+    } cases[] = {
+        {"waking", "\x1B", 1, {"Connecting (ggf. Resetten).", "\n\rTIMEOUT!"}, false, false},
+        {"erasing", "e", 1, {"\n\rErasing flash...", ".."}, true, false},
+        {"at 12 %", block, 4, {"Erasing flash...OK", "Transmitting data... 12%.."}, true, false},
+        {"verifying", readBack, 2, {"\n\rVerifying data.", "TIMEOUT"}, true, false},
+        {"leaving", "E", 1, {"\n\rVerifying data", "OK"}, false, true},
+    };
+    for (const auto& c : cases) {
+        reset({});
+        dialogs.boxes.clear();
+        const std::string path = write("MEGA644/fw.hex", test::MakeHex(data));
+        test::PullDeviceAt(*dev, clock, c.at, c.nth);
+        monitor.transfer = true;
+        EXPECT_EQ(RunFirmwareUpdate(*client, path, true, HcxKeys{}, nullptr), c.succeeded) << c.name;
+        EXPECT_TRUE(test::PortDisabledBoxOnce(dialogs)) << c.name;
+        EXPECT_FALSE(port->isOpen()) << c.name;
+        const std::string t = text();
+        auto lines = c.lines;
+        lines.push_back(std::string(c.error ? "ERROR" : "") + "\n\rReset...");
+        EXPECT_TRUE(InOrder(t, lines)) << c.name;
+        EXPECT_EQ(t.find("ERROR\n\rReset...") != std::string::npos, c.error) << c.name << "\n" << t;
+        if (c.error) {
+            EXPECT_EQ(term.pieces[term.pieces.size() - 2].colour, AlertColour) << c.name;
+        }
+        EXPECT_FALSE(client->sessionOpen()) << c.name;
+        EXPECT_FALSE(monitor.transfer) << c.name;
+        EXPECT_TRUE(window->buttonsEnabled && window->terminalAttached() && window->splitterAttached()) << c.name;
+    }
+
+    // Without a session a lost port closes without a word.
+    ASSERT_TRUE(port->open());
+    dev->pull();
+    EXPECT_FALSE(port->isOpen());
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+TEST_F(BootLink, LostPortDuringTheEepromResetShowsTheWriteErrorOnce)
+{
+    dialogs.answers = {MsgAnswer::Yes};
+    test::PullDeviceAt(*dev, clock, std::string("B\x00\x04" "E", 4));
+    client->ReinitEeprom();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);  // the question, then the write error
+    dialogs.boxes.erase(dialogs.boxes.begin());
+    EXPECT_TRUE(test::PortDisabledBoxOnce(dialogs));
+    EXPECT_TRUE(InOrder(text(), {"\n\rEEPROM init. vorbereiten...", "\n\rReset..."}));
+    EXPECT_TRUE(window->buttonsEnabled);
+}
+
 TEST_F(BootUpdate, UnreadableFilesEndInTheClosingStepsWithoutTheBootloader)
 {
     // A HEX error: the reader's message, then the closing steps; the bootloader is not contacted.

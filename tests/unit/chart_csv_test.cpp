@@ -1,6 +1,7 @@
 // Chart CSV files: export and import through the dialogs, the number forms, and malformed files.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "monitor/ChartCsv.h"
+#include "monitor/MonitorReplies.h"
 #include "platform/fake/ScriptedDialogs.h"
 
 namespace rq {
@@ -310,6 +312,49 @@ TEST_F(Csv, ExportThenImportRestoresEveryLine)
     EXPECT_EQ(ReadFile(second), ReadFile(first));
 }
 
+TEST_F(Csv, TitlesWithSeparatorsQuotesOrLineBreaksComeBackAsOneTitleEach)
+{
+    // A board name: up to 16 Windows-1252 bytes, any of them allowed between its ends.
+    auto boardName = [](std::string bytes) {
+        std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
+        payload.resize(ChannelNameLength, 0);
+        return MonitorReplies::ChannelName(payload);
+    };
+    const struct {
+        std::string title, written;
+    } cases[] = {
+        {"Yaw;\"Q\"", "Yaw:'Q'"},                              // renamed with F2
+        {boardName("Roll,Nick;\"\xB0\""), "Roll.Nick:'\xB0'"}, // from the board
+        {boardName("H\xF6he\r\nIst"), "H\xF6he  Ist"},
+        {boardName("   "), " "}, // an empty name
+        {"a,,b;;\"\"", "a..b::''"},
+        {"Gas 50%", "Gas 50%"}, // nothing to replace: as it is
+    };
+    record(3);
+    std::string header = "\"Index\"";
+    for (std::size_t k = 0; k < 32; ++k) {
+        const bool given = k < std::size(cases);
+        if (given)
+            scope.chart().series(k).setTitle(cases[k].title);
+        header += ";\"" + (given ? cases[k].written : "Analog" + std::to_string(k)) + "\"";
+    }
+    const fs::path first = dir / "first.csv";
+    ASSERT_EQ(exportTo(first).outcome, ChartCsv::Outcome::Done);
+    const std::string text = ReadFile(first);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), header);
+
+    ASSERT_EQ(load(text).outcome, ChartCsv::Outcome::Done);
+    EXPECT_EQ(dialogs.boxes.back().text, "3 records loaded.\n0 values skipped.");
+    for (std::size_t k = 0; k < 32; ++k) {
+        EXPECT_EQ(series(k).title(), k < std::size(cases) ? cases[k].written : "Analog" + std::to_string(k)) << k;
+        EXPECT_EQ(series(k).count(), 3u) << k;
+        EXPECT_EQ(series(k).y(2), 200 - static_cast<int>(k)) << k;
+    }
+    const fs::path second = dir / "second.csv";
+    ASSERT_EQ(exportTo(second).outcome, ChartCsv::Outcome::Done) << "no series left short";
+    EXPECT_EQ(ReadFile(second), text);
+}
+
 // The Voltrino's chart: 16 digital traces before its four channels; one kind records per run.
 struct PlcCsv : Csv {
     PlcCsv() : Csv(ScopeData::PlcMode) { scope.ChannelCount = 4; }
@@ -439,10 +484,30 @@ TEST(CsvNumbers, GeneralFormWithFifteenDigits)
 TEST(CsvNumbers, FieldsAreReadWithTheLocaleSeparator)
 {
     const std::tuple<const char*, char, std::optional<float>> cases[] = {
-        {"1.5", '.', 1.5f}, {" 2 ", '.', 2.0f}, {"+3", '.', 3.0f},    {"-4e2", '.', -400.0f}, {".5", '.', 0.5f},
-        {"5.", '.', 5.0f},  {"2,5", ',', 2.5f}, {"1E-2", '.', 0.01f}, {"1.5", ',', {}},       {"1e", '.', {}},
-        {".", '.', {}},     {"", '.', {}},      {"abc", '.', {}},     {"\"1\"", '.', {}},     {"1 2", '.', {}},
-        {"0x10", '.', {}},  {"inf", '.', {}},   {"nan", '.', {}},     {"1e39", '.', {}},      {"--1", '.', {}},
+        {"1.5", '.', 1.5f},
+        {" 2 ", '.', 2.0f},
+        {"+3", '.', 3.0f},
+        {"-4e2", '.', -400.0f},
+        {".5", '.', 0.5f},
+        {"5.", '.', 5.0f},
+        {"2,5", ',', 2.5f},
+        {"1E-2", '.', 0.01f},
+        {"1.5", ',', {}},
+        {"1e", '.', {}},
+        {".", '.', {}},
+        {"", '.', {}},
+        {"abc", '.', {}},
+        {"\"1\"", '.', {}},
+        {"1 2", '.', {}},
+        {"0x10", '.', {}},
+        {"inf", '.', {}},
+        {"nan", '.', {}},
+        {"1e39", '.', {}},
+        {"--1", '.', {}},
+        // The largest single as the export writes it rounds back to it; beyond the midpoint it overflows.
+        {"3.40282346638529E38", '.', FLT_MAX},
+        {"-3.40282346638529E38", '.', -FLT_MAX},
+        {"3.4028236E38", '.', {}},
     };
     for (const auto& [field, dec, value] : cases)
         EXPECT_EQ(ChartCsv::ParseValue(field, dec), value) << field;

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -115,10 +116,10 @@ TEST_F(Program, AnswersOnItsPseudoTerminalAndStopsOnSigterm)
     rq::PacketSplitter splitter;
     std::string letters;
     std::vector<std::uint8_t> version;
-    reader.SetHandler('G', [&](std::uint8_t, const std::uint8_t*) { letters += 'G'; });
-    reader.SetHandler('V', [&](std::uint8_t, const std::uint8_t* p) {
+    reader.SetHandler('G', [&](std::uint8_t, std::span<const std::uint8_t>) { letters += 'G'; });
+    reader.SetHandler('V', [&](std::uint8_t, std::span<const std::uint8_t> p) {
         letters += 'V';
-        version.assign(p, p + 4);
+        version.assign(p.begin(), p.begin() + std::min<std::size_t>(p.size(), 4));
     });
     splitter.onPacket = [&](std::string_view t) { reader.ComDataPacket1Packet(t); };
 

@@ -25,7 +25,7 @@ namespace {
 struct Reply {
     char letter;
     std::uint8_t index;
-    std::vector<std::uint8_t> payload;  // the first 147 bytes of FramePayload
+    std::vector<std::uint8_t> payload;  // the bytes the frame decoded
 };
 
 struct Terminal : PortReceiver {
@@ -55,8 +55,8 @@ struct SimLink : ::testing::Test {
         writer = std::make_unique<FrameWriter>(*port, clock, dialogs, boot);
         sim = std::make_unique<VirtualBoard>(*dev, clock);
         for (const char l : std::string("DA01234GQVLMNOPI"))
-            reader.SetHandler(l, [this, l](std::uint8_t index, const std::uint8_t* p) {
-                replies.push_back({l, index, std::vector<std::uint8_t>(p, p + 147)});
+            reader.SetHandler(l, [this, l](std::uint8_t index, std::span<const std::uint8_t> p) {
+                replies.push_back({l, index, std::vector<std::uint8_t>(p.begin(), p.end())});
             });
         reader.OnLinkAlive = [this] { ++alive; };
         splitter.onPacket = [this](std::string_view text) { reader.ComDataPacket1Packet(text); };
@@ -129,7 +129,7 @@ TEST_F(SimLink, DebugDataMovesAndEchoesTheControlBytes)
     EXPECT_EQ(Le16(first, 2 + 2 * 31), 4);
     EXPECT_EQ(Le16(first, 2), FlightControllerSim::MovingValue(0, 0));
     EXPECT_NE(Le16(first, 2), Le16(replies[1].payload, 2));  // values move between samples
-    EXPECT_EQ(first[66], 0);                                  // 66 bytes, 22 whole groups
+    EXPECT_EQ(first.size(), 66u);                             // 22 whole groups
 }
 
 TEST_F(SimLink, DisplayRequestAnswersFourLinesAndReceiverChannelsWhileTheParameterWindowIsOpen)

@@ -179,7 +179,7 @@ TEST(DownloadReport, RequiredToolDecision)
     EXPECT_EQ(AlreadyExistsText("t.zip"), "t.zip already exists. No need to download...");
 }
 
-TEST(UpdateSettings, HostsDefaultAndLookupFollowsTheListHost)
+TEST(UpdateSettings, HostsDefaultAndTheLookupOfAListHostOfItsOwn)
 {
     class Store : public SettingsStore {
     public:
@@ -198,9 +198,25 @@ TEST(UpdateSettings, HostsDefaultAndLookupFollowsTheListHost)
     EXPECT_EQ(s.ReleaseListHost, "rotorquadra.de");
     EXPECT_EQ(s.ReleaseLookupHost, "www.rotorquadra.de");
     EXPECT_EQ(ReleaseListUrl(s.ReleaseListHost), "http://rotorquadra.de/files/RQ-Versions.txt");
-    store.v["Update/ReleaseListHost"] = "mirror.example";
+    // With only the list's host set, its own name is looked up.
+    const struct {
+        const char* listHost;
+        const char* lookupHost;
+    } own[] = {
+        {"mirror.example", "mirror.example"},
+        {"127.0.0.1:18801", "127.0.0.1"},
+        {"mirror.example:8080", "mirror.example"},
+        {"[::1]:8080", "::1"},
+    };
+    for (const auto& c : own) {
+        store.v["Update/ReleaseListHost"] = c.listHost;
+        s.load(store);
+        EXPECT_EQ(s.ReleaseListHost, c.listHost);
+        EXPECT_EQ(s.ReleaseLookupHost, c.lookupHost) << c.listHost;
+    }
+    store.v["Update/ReleaseLookupHost"] = "lookup.example";
     s.load(store);
-    EXPECT_EQ(s.ReleaseLookupHost, "www.mirror.example");
+    EXPECT_EQ(s.ReleaseLookupHost, "lookup.example");
     store.v["Update/FUpdate.WindowState"] = "7";
     s.load(store);
     EXPECT_EQ(s.WindowState, 0);

@@ -24,13 +24,15 @@ struct Recorder {
     FrameReader reader;
     std::vector<std::string> calls;
     std::vector<std::uint8_t> firstBytes;  // payload[0] at each handler call
+    std::vector<std::size_t> lengths;      // payload size at each handler call
 
     explicit Recorder(const std::string& letters = RowLetters)
     {
         for (const char l : letters)
-            reader.SetHandler(l, [this, l](std::uint8_t index, const std::uint8_t* payload) {
+            reader.SetHandler(l, [this, l](std::uint8_t index, std::span<const std::uint8_t> payload) {
                 calls.push_back(std::string(1, l) + ":" + std::to_string(index));
-                firstBytes.push_back(payload[0]);
+                firstBytes.push_back(payload.empty() ? 0 : payload[0]);
+                lengths.push_back(payload.size());
             });
         reader.OnLinkAlive = [this] { calls.push_back("alive"); };
     }
@@ -81,7 +83,7 @@ TEST(FrameReader, LettersWithoutARowAndBadFramesChangeNothing)
         for (const auto b : r.reader.FramePayload)
             ASSERT_EQ(b, 0xEE);
     }
-    EXPECT_FALSE(FrameReader().SetHandler('Z', [](std::uint8_t, const std::uint8_t*) {}));
+    EXPECT_FALSE(FrameReader().SetHandler('Z', [](std::uint8_t, std::span<const std::uint8_t>) {}));
 }
 
 TEST(FrameReader, PayloadIsNeverClearedAndLongestFrameIsRead)
@@ -105,6 +107,33 @@ TEST(FrameReader, PayloadIsNeverClearedAndLongestFrameIsRead)
     EXPECT_EQ(r.reader.FramePayload[147], 0xEE);
 }
 
+TEST(FrameReader, AHandlerSeesOnlyTheBytesOfItsOwnFrame)
+{
+    // After the longest frame every later handler would find its bytes behind its own.
+    const struct {
+        char letter;
+        std::vector<std::uint8_t> sent;
+        std::vector<std::uint8_t> seen;  // whole groups, completed with the sender's zeros
+    } cases[] = {
+        {'V', {}, {}},
+        {'I', {2}, {2, 0, 0}},
+        {'V', {1, 74, 8, 1}, {1, 74, 8, 1, 0, 0}},
+        {'M', std::vector<std::uint8_t>(30, 9), std::vector<std::uint8_t>(30, 9)},
+        {'0', {'O', 'K', '!'}, {'O', 'K', '!'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        FrameReader reader;
+        std::vector<std::uint8_t> seen{0xAA};
+        reader.SetHandler(c.letter, [&](std::uint8_t, std::span<const std::uint8_t> payload) {
+            seen.assign(payload.begin(), payload.end());
+        });
+        reader.ComDataPacket1Packet(ReplyText('a', 'Q', std::vector<std::uint8_t>(147, 0xEE)));
+        reader.ComDataPacket1Packet(ReplyText('a', c.letter, c.sent));
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
 TEST(FrameReader, RowsWithoutAHandlerStillDecodeAndKeepTheLinkAlive)
 {
     Recorder r("");  // no handlers: no window has plugged in yet
@@ -126,9 +155,9 @@ TEST(FrameReader, AHandlerMayReplaceOrRemoveHandlers)
 {
     FrameReader reader;
     std::vector<std::string> calls;
-    reader.SetHandler('G', [&](std::uint8_t, const std::uint8_t*) {
+    reader.SetHandler('G', [&](std::uint8_t, std::span<const std::uint8_t>) {
         calls.push_back("first");
-        reader.SetHandler('G', [&](std::uint8_t, const std::uint8_t*) {
+        reader.SetHandler('G', [&](std::uint8_t, std::span<const std::uint8_t>) {
             calls.push_back("second");
             reader.SetHandler('G', nullptr);
         });

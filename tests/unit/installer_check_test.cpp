@@ -69,6 +69,10 @@ TEST(InstallerVersion, AnswerLines)
         {"Voltrino V2.1\r\nhttp://h/setup.exe\r\n", false, "Voltrino V2.1", "http://h/setup.exe"},
         {"Voltrino V2.1\nhttp://h/setup.exe", false, "Voltrino V2.1", "http://h/setup.exe"},
         {"Voltrino V2.1\rhttp://h/setup.exe\r", false, "Voltrino V2.1", "http://h/setup.exe"},
+        {"Voltrino V2.1 \r\nhttp://h/setup.exe \r\n", false, "Voltrino V2.1 ", "http://h/setup.exe"},
+        {"Voltrino V2.1\r\n \t\x01http://h/setup.exe\x1F \n", false, "Voltrino V2.1", "http://h/setup.exe"},
+        {"Voltrino V2.1\r\nhttp://h/a b.exe\r\n", false, "Voltrino V2.1", "http://h/a b.exe"},
+        {"Voltrino V2.1\r\n  \t\r\n", false, "Voltrino V2.1", ""},
         {"Voltrino V2.1\r\n\r\nmore", false, "Voltrino V2.1", ""},
         {"Voltrino V2.1", false, "Voltrino V2.1", ""},
         {"V2\r\nhttp://h/x\r\nIhre Version ist AKTUELL", true, "V2", "http://h/x"},  // in any line
@@ -186,6 +190,10 @@ TEST_F(InstallerCheckTest, ANewerPackageIsOfferedAndOnlyAWebLinkIsOpened)
         {"yes, no link", "Voltrino V2.1\r\n\r\n", MsgAnswer::Yes, nullptr, false},
         {"yes, file link", "Voltrino V2.1\r\nfile:///home/user/evil.sh\r\n", MsgAnswer::Yes, nullptr, true},
         {"yes, program", "Voltrino V2.1\r\ncmd.exe\r\n", MsgAnswer::Yes, nullptr, true},
+        {"yes, link with blanks around", "Voltrino V2.1\r\n https://h/V2.1.exe \r\n", MsgAnswer::Yes,
+         "https://h/V2.1.exe", false},
+        {"yes, blank inside the link", "Voltrino V2.1\r\nhttps://h/V 2.1.exe\r\n", MsgAnswer::Yes, nullptr, true},
+        {"yes, only blanks", "Voltrino V2.1\r\n \t \r\n", MsgAnswer::Yes, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,6 +97,14 @@ TEST(MonitorReplies, DebugRecordCopyKeepsTheFirstThirtyBytes)
     ASSERT_EQ(again.values.size(), 14u);
     EXPECT_EQ(again.values[0], static_cast<std::int16_t>(3 | 4 << 8));
     EXPECT_EQ(again.labels.size(), 14u);
+
+    // After a short record the copy holds only its bytes, and a re-display reports only its channels.
+    m.replies.ReceiveDebugData(Bytes{1, 0, 7, 0, 8, 0}, 0);
+    ASSERT_EQ(m.replies.DebugRecordCopyLength, 6u);
+    const auto shortCopy = m.replies.DebugRecordCopy;
+    const DebugDataResult shown =
+        m.replies.ReceiveDebugData(std::span(shortCopy).first(m.replies.DebugRecordCopyLength), 0);
+    EXPECT_EQ(shown.values, (std::vector<std::int16_t>{7, 8}));
 }
 
 TEST(MonitorReplies, DebugDataCarriesTheProgramStatus)
@@ -154,9 +162,11 @@ TEST(MonitorReplies, VersionCompatibility)
         m.poll.controls.SEAdresse = 4;
         Bytes payload = c.record;
         payload.resize(2048, 0);
-        const VersionResult r = m.replies.ReceiveVersion(payload);
         const std::string what = std::to_string(c.record[0]) + "," + std::to_string(c.record[1]) + "," +
                                  std::to_string(c.record[2]) + "," + std::to_string(c.record[3]);
+        const auto result = m.replies.ReceiveVersion(payload);
+        ASSERT_TRUE(result.has_value()) << what;
+        const VersionResult& r = *result;
         EXPECT_EQ(r.compatible, c.compatible) << what;
         EXPECT_EQ(r.settingsEnabled, c.settingsEnabled) << what;
         EXPECT_EQ(r.stopPoll, !c.compatible) << what;

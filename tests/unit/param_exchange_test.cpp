@@ -67,6 +67,6 @@ TEST(ParamExchange, ReceiverChannelsAreSignedLowByteFirstFromByteTwo)
     payload[1] = 0x7F;
     const std::uint8_t channels[] = {0x64, 0x00, 0x9C, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0x80, 0x00, 0x7F, 0xFF};
     std::copy(std::begin(channels), std::end(channels), payload.begin() + 2);
-    const auto v = DecodeRxChannels(payload.data());
-    EXPECT_EQ(v, (std::array<std::int16_t, 8>{100, -100, 32767, -32768, 128, -129, 0, 0}));
+    const auto v = DecodeRxChannels(payload);
+    EXPECT_EQ(v, (std::vector<std::int16_t>{100, -100, 32767, -32768, 128, -129, 0, 0}));
 }

@@ -395,6 +395,42 @@ TEST_F(PlcLink, UnansweredBlockReportsError)
     EXPECT_FALSE(client->sessionOpen());
 }
 
+// A port lost while the transfer or the erase owns it: the write error once, then the operation's
+// own failure lines.
+TEST_F(PlcLink, LostPortShowsTheWriteErrorOnceAndTheFailureLines)
+{
+    struct Row {
+        const char* name;
+        bool erase;  // the erase button, else the transfer
+        std::string at;
+        std::string tail;  // the end of the terminal text
+    };
+    const std::vector<Row> rows = {
+        {"transfer, block", false, std::string("B\x00\x10" "F", 4), "\n\rTransmitting data.....ERROR"},
+        {"transfer, erase", false, "m", "Datei-ChkSum16: 0x11EE.."},  // no acknowledge for 'm': no "ERROR"
+        {"erase button", true, "m", "\n\rL\xF6sche SPS-Programm.....ERROR\n\rReset SPS..."},
+    };
+    for (const auto& row : rows) {
+        reset(16);
+        plc->PlcMemorySize = 24;
+        test::PullDeviceAt(*dev, clock, row.at);
+        if (row.erase) {
+            plc->ErasePlcProgram();
+        } else {
+            load("0:0:0\r\n");
+            plc->LoadPlcProgram();
+        }
+        EXPECT_TRUE(test::PortDisabledBoxOnce(dialogs)) << row.name;
+        const std::string t = text();
+        EXPECT_EQ(t.substr(t.size() - std::min(t.size(), row.tail.size())), row.tail) << row.name << "\n" << t;
+        EXPECT_EQ(plc->AutoReflashArmed, 0) << row.name;
+        EXPECT_FALSE(port->isOpen()) << row.name;
+        EXPECT_FALSE(client->sessionOpen()) << row.name;
+        EXPECT_TRUE(window->buttonsEnabled) << row.name;
+        dialogs.boxes.clear();
+    }
+}
+
 TEST_F(PlcLink, EraseButtonSequence)
 {
     struct Row {

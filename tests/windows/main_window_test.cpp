@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/qt/WindowPlacement.h"
 #include "platform/widgets/ComComboBox.h"
 #include "platform/widgets/ComTerminal.h"
 #include "support/AppHarness.h"
@@ -257,6 +260,87 @@ TEST(MainWindowSettings, DefaultsAndStoredValuesReachTheControls)
     EXPECT_EQ(h.main().ui().SECheckDaysForUpdate->value(), 5);
     EXPECT_EQ(h.main().ComPort1().portName(), "COM1");
     EXPECT_EQ(h.main().ComPort1().baudCode(), 12);
+}
+
+TEST(WindowPlacement, AWindowLiesOnAScreenWhenItsTopBandShowsThereWhateverTheSignOfItsCoordinates)
+{
+    // A screen left of the primary one and one above it have negative coordinates.
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024), QRect(0, -900, 1600, 900)};
+    const QSize size(858, 496);
+    const struct {
+        QPoint at;
+        bool lies;
+    } cases[] = {
+        {{100, 100}, true},     {{-1000, 100}, true},  // on the primary screen, on the left one
+        {{-1250, 100}, true},   {{300, -800}, true},   // across two screens, on the one above
+        {{-1280 - 900, 0}, false},                     // left of every screen
+        {{1920 - 120, 100}, true}, {{1920 - 80, 100}, false}, // 120 or only 80 pixels wide on a screen
+        {{100, 1080 - 60}, true},  {{100, 1080 - 40}, false}, // 60 or only 40 pixels high
+        {{1700, -20}, false},   // its top edge above the screen: the title bar cannot be reached
+        {{-50000, -50000}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LiesOnScreens(QRect(c.at, size), screens), c.lies) << c.at.x() << "," << c.at.y();
+    // A window smaller than the least visible part needs to show whole.
+    EXPECT_TRUE(LiesOnScreens(QRect(1920 - 60, 0, 60, 30), screens));
+    EXPECT_FALSE(LiesOnScreens(QRect(1920 - 59, 0, 60, 30), screens));
+}
+
+TEST(MainWindowSettings, TheStoredPositionIsUsedWhenTheWindowLiesOnAScreenThere)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        std::optional<QPoint> stored;
+        bool used; // else centred
+    } cases[] = {
+        {"none stored", std::nullopt, false},
+        {"on the screen", area.topLeft() + QPoint(30, 40), true},
+        {"partly left of the screen", area.topLeft() + QPoint(-40, 10), true},
+        {"far left of every screen", QPoint(-50000, area.top()), false},
+        {"title bar above the screen", area.topLeft() + QPoint(10, -20), false},
+        {"only a sliver on the screen", QPoint(area.right() - 40, area.top()), false},
+    };
+    for (const auto& c : cases) {
+        AppHarness h;
+        if (c.stored) {
+            h.settings.setValue("Setup", "FMain.Left", std::to_string(c.stored->x()));
+            h.settings.setValue("Setup", "FMain.Top", std::to_string(c.stored->y()));
+        }
+        h.create();
+        // Placed before the first show (the test platform nudges shown windows off its left edge).
+        const QPoint centred = area.center() - QPoint(h.main().width() / 2, h.main().height() / 2);
+        EXPECT_EQ(h.main().pos(), c.used ? *c.stored : centred) << c.what;
+        ASSERT_TRUE(h.showAndReturnToTerminal()) << c.what;
+        EXPECT_FALSE(h.main().isMinimized()) << c.what;
+    }
+}
+
+TEST(MainWindowSettings, AWindowClosedMinimisedStartsMinimised)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint at = area.topLeft() + QPoint(-30, 20);
+    AppHarness first;
+    first.create();
+    ASSERT_TRUE(first.showAndReturnToTerminal());
+    first.main().move(at);
+    first.main().showMinimized();
+    first.main().close();
+    EXPECT_EQ(first.settings.value("Setup", "FMain.Minimized"), "1");
+    EXPECT_EQ(first.settings.value("Setup", "FMain.Left"), std::to_string(at.x()));
+
+    for (const bool minimised : {true, false}) {
+        AppHarness h;
+        h.settings.setValue("Setup", "FMain.Left", std::to_string(at.x()));
+        h.settings.setValue("Setup", "FMain.Top", std::to_string(at.y()));
+        h.settings.setValue("Setup", "FMain.Minimized", minimised ? "1" : "0");
+        h.create();
+        EXPECT_EQ(h.main().pos(), at) << minimised;
+        ASSERT_TRUE(h.showAndReturnToTerminal()) << minimised;
+        EXPECT_EQ(h.main().isMinimized(), minimised);
+        // The first show has run all the same.
+        EXPECT_EQ(h.main().windowTitle().left(16), QStringLiteral("Rotorquadra-Tool")) << minimised;
+    }
 }
 
 TEST(MainWindowIsp, Button1RunsTheProgrammerFromTheProgramFolderAndShowsItsOutput)

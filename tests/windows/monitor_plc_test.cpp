@@ -10,6 +10,7 @@
 #include <QDoubleSpinBox>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -248,6 +249,42 @@ TEST_F(PlcMonitor, ValueDialogOpensFromTheDotsButtonAndStoresItsValue)
                                 m().y() + u().Panel1->y() + u().GB_DBAnalogOut->y() + u().DB_Wert1->y());
         EXPECT_EQ(shownAt, expectedAt);
         dialog.ui().RBAuswahl->setChecked(true);
+    }
+}
+
+TEST_F(PlcMonitor, ATypedWeekdaySelectsNoDayWhileOneChosenFromTheListCounts)
+{
+    struct Case {
+        const char* typed;  // nullptr: the day is chosen with the arrow keys instead
+        int downs;
+        int stored; // the dialog opens on 2000, Monday 09:20
+    };
+    const Case cases[] = {{nullptr, 2, 3 * 1440 + 560}, {nullptr, 5, 6 * 1440 + 560},
+                          {"Mi", 0, 0}, {"Montag", 0, 0}, {"", 0, 0}}; // typed: no item, held to 0
+    u().GB_DBAnalogOut->show();
+    TFTime& dialog = *h.ctx.FTime;
+    QComboBox* day = dialog.ui().CBTag;
+    for (const Case& c : cases) {
+        u().DB_Wert1->setValue(2000);
+        QTimer::singleShot(0, [&] {
+            dialog.activateWindow();
+            test::clickUnderMouse(day);
+            if (c.typed) {
+                day->lineEdit()->selectAll();
+                QTest::keyClick(day, Qt::Key_Backspace);
+                QTest::keyClicks(day, QString::fromLatin1(c.typed));
+                QTest::keyClick(day, Qt::Key_Return);
+            }
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(day, Qt::Key_Down);
+            dialog.accept();
+        });
+        ASSERT_EQ(test::clickUnderMouse(u().SpeedButton5), u().SpeedButton5);
+        EXPECT_EQ(u().DB_Wert1->value(), c.stored) << (c.typed ? c.typed : "chosen");
+        QStringList items;
+        for (int i = 0; i < day->count(); ++i)
+            items << day->itemText(i);
+        EXPECT_EQ(items.join(QLatin1Char(' ')).toStdString(), "So Mo Di Mi Do Fr Sa"); // no new entry
     }
 }
 

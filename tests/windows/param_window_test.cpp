@@ -431,6 +431,79 @@ TEST_F(ParamWindow, TypedValuesAreFilteredAndCorrectedWhenTheBoxIsLeft)
     EXPECT_EQ(Text(min->currentText()), "123");
 }
 
+TEST_F(ParamWindow, EditingKeysWorkInTheBoxesWhilePrintableOtherKeysAreDiscarded)
+{
+    show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    struct Key {
+        Qt::Key key;
+        QString text; // as the keyboard delivers it
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const Key home{Qt::Key_Home, {}}, end{Qt::Key_End, {}}, left{Qt::Key_Left, {}};
+    const Key del{Qt::Key_Delete, QString(QChar(0x7F))}, backspace{Qt::Key_Backspace, QString(QChar(0x08))};
+    const Key selectAll{Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier};
+    const Key seven{Qt::Key_7, QStringLiteral("7")}, x{Qt::Key_X, QStringLiteral("x")},
+        space{Qt::Key_Space, QStringLiteral(" ")};
+    const struct {
+        std::vector<Key> keys;
+        const char* shown;
+    } cases[] = {
+        {{home, del}, "5"},           {{end, left, del}, "4"}, {{end, backspace}, "4"},
+        {{selectAll, seven}, "7"},    {{selectAll, del}, ""},  {{home, x, space, seven}, "745"},
+    };
+    ValueComboBox* b = w().box(SchubMax);
+    for (const auto& c : cases) {
+        b->setFocus(Qt::TabFocusReason);
+        b->setEditText(QStringLiteral("45"));
+        for (const Key& k : c.keys)
+            QTest::sendKeyEvent(QTest::Click, b, k.key, k.text, k.modifiers);
+        EXPECT_EQ(boxText(SchubMax), c.shown) << c.shown;
+    }
+}
+
+TEST_F(ParamWindow, ABitmaskSetByTheLedsIsWrittenAsItIsUnlessTheUserEnteredTheBox)
+{
+    struct Case {
+        const char* what;
+        bool clickIntoBox; // the user clicks into the box after the page switch gave it the focus
+        std::vector<int> leds;
+        const char* typed; // then typed at the end of the box
+        int written;
+    };
+    const Case cases[] = {
+        {"focus from the page switch", false, {0, 1, 2, 3, 4, 5, 6, 7}, "", 255},
+        {"clicked into the box", true, {0, 1, 2, 3, 4, 5, 6, 7}, "", 250},
+        {"typed into the box", false, {0, 1, 2, 3, 4}, "0", 250}, // 310
+        {"a value the exit rule keeps", false, {0, 3}, "", 9},
+    };
+    show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    MultiRowTabWidget* tabs = u().PageControl1;
+    ValueComboBox* j16 = w().box(ParamControlTable::J16BitmaskEntry);
+    for (const Case& c : cases) {
+        // The user works in a box of another page, then switches to "Output".
+        test::clickUnderMouseAt(tabs->tabBar(), tabs->tabArea(tabs->indexOf(w().box(SchubMax)->parentWidget())).center());
+        ASSERT_EQ(test::clickUnderMouse(w().box(SchubMax)), w().box(SchubMax)->lineEdit()) << c.what;
+        ASSERT_TRUE(w().box(SchubMax)->hasFocus()) << c.what;
+        test::clickUnderMouseAt(tabs->tabBar(), tabs->tabArea(tabs->indexOf(u().TabSheet13)).center());
+        ASSERT_EQ(tabs->currentWidget(), u().TabSheet13) << c.what;
+        ASSERT_TRUE(j16->hasFocus()) << c.what; // moved there from the hidden page
+        if (c.clickIntoBox)
+            test::clickUnderMouse(j16);
+        j16->setEditText(QStringLiteral("0"));
+        for (const int bit : c.leds)
+            test::clickUnderMouse(w().findChild<UserLed*>(QStringLiteral("J16_%1").arg(bit)));
+        Type(j16, QString::fromLatin1(c.typed));
+        ASSERT_EQ(test::clickUnderMouse(u().RQ_WriteParam), u().RQ_WriteParam) << c.what;
+        clock.advance(10);
+        EXPECT_EQ(fc().paramSets[1][52], c.written) << c.what;
+        EXPECT_EQ(boxText(ParamControlTable::J16BitmaskEntry), std::to_string(c.written)) << c.what;
+    }
+}
+
 // ---- receiver bars, loop arrows, LEDs ----
 
 TEST_F(ParamWindow, ReceiverBarsFollowFourRepliesOnlyWhileTheWindowIsVisible)

@@ -336,19 +336,52 @@ TEST_F(PlcWindow, CloseComportClosesThePortAfterTheTransferWhateverItsOutcome)
     }
 }
 
-TEST_F(PlcWindow, UnreadableProgramReachesTheExceptionDisplayAndChangesNothing)
+TEST_F(PlcWindow, RefusedProgramReachesTheExceptionDisplayAndIsNotKeptAsTheProgram)
 {
     // Larger than any program text can sensibly be: refused before it is read.
-    const std::string path = program("p.vts", "0:0:0\r\n" + std::string(5 * 1024 * 1024, ';'));
-    main().OpenDialog1_FileName = path;
-    const QString memo = ui().Memo2->toPlainText();
-    const std::string before = terminal();
-    ui().Button2->click();
-    ASSERT_EQ(h.dialogs.boxes.size(), 1u);
-    EXPECT_NE(h.dialogs.boxes[0].text.find("p.vts"), std::string::npos);
-    EXPECT_EQ(terminal(), before);
-    EXPECT_EQ(ui().Memo2->toPlainText(), memo);
-    EXPECT_EQ(bl->sessions, 0);
+    const std::string huge = program("huge.vts", "0:0:0\r\n" + std::string(5 * 1024 * 1024, ';'));
+    const std::string good = program("good.vts", "0:0:0\r\n");
+    const struct {
+        const char* how;
+        std::string current; // the program before the click; "" none
+        bool choose;         // through the menu's "choose" entry, else "Neuladen && Prog" on the current one
+        std::string wantText, wantCurrentAfter;
+    } rows[] = {
+        {"chosen while another is current", good, true, "SPS-Datei zu gro\xDF (max. 4 MB): " + huge, good},
+        {"chosen with none current", "", true, "SPS-Datei zu gro\xDF (max. 4 MB): " + huge, ""},
+        {"the current one grew", huge, false, "SPS-Datei zu gro\xDF (max. 4 MB): " + huge, ""},
+    };
+    for (const auto& r : rows) {
+        main().OpenDialog1_FileName = r.current;
+        h.dialogs.boxes.clear();
+        const std::size_t requests = h.dialogs.fileRequests.size();
+        const QString memo = ui().Memo2->toPlainText();
+        const std::string before = terminal();
+        const int sessions = bl->sessions;
+        if (r.choose) {
+            h.dialogs.files.push_back(huge);
+            main().ChoosePlcProgramItem()->trigger();
+        } else {
+            ui().Button2->click();
+        }
+        ASSERT_EQ(h.dialogs.boxes.size(), 1u) << r.how;
+        EXPECT_EQ(h.dialogs.boxes[0].caption, "Voltrino Downloader") << r.how;
+        EXPECT_EQ(h.dialogs.boxes[0].text, r.wantText) << r.how;
+        EXPECT_EQ(main().OpenDialog1_FileName, r.wantCurrentAfter) << r.how;
+        EXPECT_EQ(terminal(), before) << r.how;
+        EXPECT_EQ(ui().Memo2->toPlainText(), memo) << r.how;
+        EXPECT_EQ(bl->sessions, sessions) << r.how;
+
+        // The next "Neuladen && Prog" transfers the program that stayed, or asks for one: no second box.
+        h.dialogs.files.push_back(std::nullopt);
+        ui().Button2->click();
+        EXPECT_EQ(h.dialogs.boxes.size(), 1u) << r.how;
+        EXPECT_EQ(h.dialogs.fileRequests.size() - requests,
+                  (r.choose ? 1u : 0u) + (r.wantCurrentAfter.empty() ? 1u : 0u))
+            << r.how;
+        EXPECT_EQ(bl->sessions - sessions, r.wantCurrentAfter.empty() ? 0 : 1) << r.how;
+        h.dialogs.files.clear();
+    }
 }
 
 TEST_F(PlcWindow, KeysTypedDuringTheTransferNeverReachTheBootloader)

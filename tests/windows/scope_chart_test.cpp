@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -211,6 +212,60 @@ TEST_F(Chart, ADenseRecordingLooksAsIfEveryPointWereDrawn)
         }
         EXPECT_GT(checked, plot.width() / 2) << c.name;
         chart.setModel(&model);
+    }
+}
+
+TEST(ChartAxisLabels, OrdinaryRangesAsBeforeExtremeOnesCompact)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    const struct {
+        double min, max, step;
+        QStringList texts;
+    } cases[] = {
+        {0, 1000, 200, {"0", "200", "400", "600", "800", "1000"}},
+        {-32768, 32767, 10000, {"-30000", "-20000", "-10000", "0", "10000", "20000", "30000"}},
+        {0, 1, 0.2, {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {-0.1, 0.1, 0.05, {"-0.10", "-0.05", "0.00", "0.05", "0.10"}},
+        {0, 2.5e9, 5e8, {"0", "500000000", "1000000000", "1500000000", "2000000000", "2500000000"}},
+        // Beyond ten digits or six decimals: a mantissa with the digits the step needs and a power of ten.
+        {-3.4e38, 3.4e38, 1e38, {"-3E38", "-2E38", "-1E38", "0", "1E38", "2E38", "3E38"}},
+        {3e38, 3.4e38, 1e37, {"3E38", "3.1E38", "3.2E38", "3.3E38", "3.4E38"}},
+        {0, 1e10, 2e9, {"0", "2E9", "4E9", "6E9", "8E9", "1E10"}},
+        {0, 1e-6, 2e-7, {"0", "2E-7", "4E-7", "6E-7", "8E-7", "1E-6"}},
+        {-1.5e-30, 0, 5e-31, {"-1.5E-30", "-1E-30", "-5E-31", "0"}},
+        // A step below the numbers' resolution gives no label twice.
+        {1e17, 1e17 + 40, 1, {"1E17"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScopeChart::axisLabelTexts(c.min, c.max, c.step).join(' ').toStdString(),
+                  c.texts.join(' ').toStdString())
+            << c.min << ".." << c.max;
+    QLocale::setDefault(saved);
+}
+
+TEST_F(Chart, ExtremeValuesKeepThePlotWidthAtTheSmallestAndTheUsualSize)
+{
+    ChartSeries& s = model.addSeries(0xFF0000);
+    model.rightAxis().setAutomatic(true);
+    for (const QSize size : {QSize(200, 120), QSize(600, 400)}) {
+        chart.resize(size);
+        const auto plotWidthFor = [&](double lo, double hi) {
+            s.clear();
+            s.add(1, lo, 0xFF0000);
+            s.add(100, hi, 0xFF0000);
+            return chart.plotRect().width();
+        };
+        const int ordinary = plotWidthFor(-32768, 32767);
+        const int extreme = plotWidthFor(-3.4e38, 3.4e38);
+        const int tiny = plotWidthFor(-1e-37, 1e-37);
+        EXPECT_GE(extreme, ordinary * 9 / 10) << size.width();
+        EXPECT_GE(tiny, ordinary * 9 / 10) << size.width();
+        // A flat line far from zero still gets a scale of its own.
+        plotWidthFor(3e38, 3e38);
+        const QImage image = chart.grab().toImage();
+        const QRect plot = chart.plotRect();
+        EXPECT_TRUE(RowOf(image, plot.center().x(), plot.center().y(), Red).has_value()) << size.width();
     }
 }
 

@@ -32,9 +32,12 @@ constexpr const char* Usage =
     "Usage: rq-devsim [options]\n"
     "A simulated Rotorquadra Gyro-Brain flight controller on a pseudo-terminal. It prints the\n"
     "terminal's path on the first line of standard output and serves it until Ctrl+C (SIGINT) or\n"
-    "SIGTERM. Start the tool with that path as its serial port, for example:\n"
+    "SIGTERM. The tool's port selector does not list pseudo-terminals: before the tool starts, set\n"
+    "the terminal (or its --link) as the port in the tool's settings file; standard error says how:\n"
     "    rq-devsim --link /tmp/ttyRQ &\n"
-    "    rotorquadra-tool        (then choose /tmp/ttyRQ, or set ComPort1.Port=/tmp/ttyRQ in [Setup])\n"
+    "    ~/.config/rotorquadra-tool.conf (voltrino-downloader.conf for the PLC), section [Setup]:\n"
+    "        ComPort1.Port=/tmp/ttyRQ\n"
+    "    rotorquadra-tool\n"
     "\n"
     "Options:\n"
     "  -v, --verbose             log every request and reply on standard error\n"
@@ -210,6 +213,16 @@ void WriteDump(const std::string& path, const std::vector<std::uint8_t>& bytes)
     std::rename(temp.c_str(), path.c_str());
 }
 
+// The tool reads its port from <config folder>/<program>.conf; its selector does not list terminals.
+void PrintPortPreset(const std::string& port, bool forPlc)
+{
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string folder = xdg && *xdg ? xdg : "~/.config";
+    const char* program = forPlc ? "voltrino-downloader" : "rotorquadra-tool";
+    std::fprintf(stderr, "Set the port in %s/%s.conf:\n[Setup]\nComPort1.Port=%s\n", folder.c_str(), program,
+                 port.c_str());
+}
+
 int Fail(const char* what)
 {
     std::fprintf(stderr, "rq-devsim: %s: %s\n", what, std::strerror(errno));
@@ -360,6 +373,7 @@ int main(int argc, char** argv)
 
     std::printf("%s\n", name);
     std::fflush(stdout);
+    PrintPortPreset(link.empty() ? name : link, asVoltrino || boot.plcProgram);
 
     PollScheduler scheduler;
     std::string pending;

@@ -51,14 +51,14 @@ int main(int argc, char** argv)
     set[65] = 0x05;
     const char name[] = "Acro Tune";
     std::copy(name, name + sizeof name - 1, set.begin() + 71);
-    w.ParamSetArrived(3, set.data());
+    w.ParamSetArrived(3, set);
     std::array<std::uint8_t, 18> rx{};
     const std::int16_t values[8] = {-128, -60, 0, 40, 127, 90, -100, 10};
     for (int k = 0; k < 8; ++k) {
         rx[2 + 2 * k] = static_cast<std::uint8_t>(values[k] & 0xFF);
         rx[3 + 2 * k] = static_cast<std::uint8_t>((values[k] >> 8) & 0xFF);
     }
-    w.ReceiveRxChannels(rx.data());
+    w.ReceiveRxChannels(rx);
 
     auto* pages = w.ui().PageControl1;
     for (int i = 0; i < pages->count(); ++i) {

@@ -1,5 +1,7 @@
 #include "platform/fake/FakeSerialDevice.h"
 
+#include <algorithm>
+
 namespace rq {
 
 bool FakeSerialDevice::open(const std::string& name, int rate, std::string& error)
@@ -60,9 +62,15 @@ void FakeSerialDevice::deliver(std::string_view bytes)
 {
     if (!open_)
         return;
-    input_.insert(input_.end(), bytes.begin(), bytes.end());
-    if (onReadyRead)
-        onReadyRead();
+    // Like the driver's buffer: what does not fit is dropped.
+    const std::size_t room = SerialInputBufferSize - std::min(input_.size(), SerialInputBufferSize);
+    input_.insert(input_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(room, bytes.size())));
+    // As a real port: no second ready-read event while its handler runs; the bytes just wait.
+    if (!onReadyRead || announcing_)
+        return;
+    announcing_ = true;
+    onReadyRead();
+    announcing_ = false;
 }
 
 void FakeSerialDevice::pull()

@@ -21,7 +21,8 @@ public:
     std::size_t read(std::uint8_t* buffer, std::size_t maxSize) override;
     void purge(bool input, bool output) override;
 
-    // Board side: bytes that arrive at the program; raises the ready-read event.
+    // Board side: bytes that arrive at the program (at most SerialInputBufferSize held); raises the
+    // ready-read event unless its handler is running.
     void deliver(std::string_view bytes);
     // The device disappears (a pulled adapter).
     void pull();
@@ -38,6 +39,7 @@ public:
 
 private:
     bool open_ = false;
+    bool announcing_ = false;  // inside onReadyRead
     std::deque<std::uint8_t> input_;
 };
 

@@ -33,6 +33,14 @@ bool isRedirect(int status)
 
 }  // namespace
 
+bool QtHttpClient::KeepsLogin(const QUrl& from, const QUrl& to)
+{
+    const QString scheme = from.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return isWebUrl(from) && isWebUrl(to) && to.scheme().toLower() == scheme && to.host() == from.host() &&
+           !to.host().isEmpty() && to.port(defaultPort) == from.port(defaultPort) && to.userInfo().isEmpty();
+}
+
 HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
 {
     if (running_)
@@ -43,21 +51,21 @@ HttpResult QtHttpClient::get(const HttpRequest& request, HttpReceiver& receiver)
     if (!isWebUrl(url))
         return {HttpResult::Outcome::Failed, TransportFailureStatus};
     running_ = true;
-    // The credentials go with the first request only: a redirect is followed without them, to
-    // whatever host it names.
+    // The login goes with the first request and along redirects that KeepsLogin allows; once
+    // dropped, further redirects are followed without it to whatever host they name.
     bool withCredentials = !request.userName.empty();
     HttpResult result;
-    for (;;) {
+    for (int redirects = 0;; ++redirects) {
         QUrl redirect;
         result = runOnce(url, request, withCredentials, receiver, redirect);
         if (redirect.isEmpty())
             break;
-        if (!isWebUrl(redirect)) {
+        if (!isWebUrl(redirect) || redirects == MaxLoginRedirects) {
             result = {HttpResult::Outcome::Failed, TransportFailureStatus};
             break;
         }
+        withCredentials = KeepsLogin(url, redirect);
         url = redirect;
-        withCredentials = false;
     }
     running_ = false;
     return result;
@@ -79,6 +87,10 @@ HttpResult QtHttpClient::runOnce(const QUrl& url, const HttpRequest& request, bo
     }
 
     QNetworkReply* reply = manager_.get(req);
+    // Without a bound the network layer reads ahead of the receiver and keeps what it read: a large
+    // or endless body would be held in memory. With it, reading pauses while this much waits for
+    // the receiver, so the body streams through in blocks of about that size at most.
+    reply->setReadBufferSize(ReadBufferBytes);
     reply_ = reply;
     bool finished = false;
     bool begun = false;

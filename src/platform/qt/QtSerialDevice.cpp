@@ -11,6 +11,8 @@ constexpr int kWriteTimeoutBaseMs = 500;
 
 QtSerialDevice::QtSerialDevice(QObject* parent) : QObject(parent)
 {
+    // Beyond the driver's input buffer Qt stops reading; the rest stays with the system.
+    port_.setReadBufferSize(static_cast<qint64>(SerialInputBufferSize));
     connect(&port_, &QSerialPort::readyRead, this, &QtSerialDevice::handleReadyRead);
     connect(&port_, &QSerialPort::errorOccurred, this, &QtSerialDevice::handleError);
 }

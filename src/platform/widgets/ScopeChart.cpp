@@ -50,27 +50,36 @@ double NiceStep(double range, double pixels, double minSpacing, double increment
     return 10 * magnitude;
 }
 
-template <typename F> void ForEachLabel(double min, double max, double step, F&& f)
+using AxisLabels = std::vector<ChartLabel>;
+
+QString LabelText(const QLocale& locale, double v, const AxisLabelForm& form, double step)
 {
-    if (!(step > 0))
-        return;
-    double v = std::ceil(min / step - 1e-9) * step;
-    for (int i = 0; i < 2000 && v <= max + step * 1e-9; ++i, v += step)
-        f(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+    if (!form.exponent)
+        return locale.toString(v, 'f', form.decimals);
+    const ExponentLabel e = ScaleAxisLabel(v, step);
+    if (e.mantissa == 0)
+        return locale.toString(0.0, 'f', 0);
+    return locale.toString(e.mantissa, 'f', e.decimals) + QLatin1Char('E') + locale.toString(e.exponent);
 }
 
-QString LabelText(double v, double step)
+// The texts of one axis's label values, all in the form that the values and the step call for.
+AxisLabels MakeLabels(const std::vector<double>& values, double step)
 {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const int decimals = step >= 1 ? 0 : std::min(10, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
-    return locale.toString(v, 'f', decimals);
+    const AxisLabelForm form = ChooseAxisLabelForm(values, step);
+    AxisLabels labels;
+    labels.reserve(values.size());
+    for (double v : values)
+        labels.push_back({v, LabelText(locale, v, form, step)});
+    return labels;
 }
 
-int LabelsWidth(const QFontMetrics& fm, double min, double max, double step)
+int LabelsWidth(const QFontMetrics& fm, const AxisLabels& labels)
 {
     int width = 0;
-    ForEachLabel(min, max, step, [&](double v) { width = std::max(width, fm.horizontalAdvance(LabelText(v, step))); });
+    for (const auto& label : labels)
+        width = std::max(width, fm.horizontalAdvance(label.text));
     return width;
 }
 
@@ -208,10 +217,12 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
         if (!any)
             lo = hi = 0;
     }
-    // A flat or empty range is opened by one unit each way so it still maps to pixels.
+    // A flat or empty range is opened by one unit each way so it still maps to pixels (by a millionth of
+    // the value where one unit would vanish in its rounding).
     if (!(hi > lo)) {
-        lo -= 1;
-        hi += 1;
+        const double open = std::max(1.0, std::fabs(hi) * 1e-6);
+        lo -= open;
+        hi += open;
     }
     L.right.min = lo;
     L.right.max = hi;
@@ -219,7 +230,8 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     L.right.pixelFrom = plotTop + plotHeight * rightAxis.endPercent() / 100.0;
     L.rightStep =
         NiceStep(hi - lo, std::fabs(L.right.pixelFrom - L.right.pixelTo), fm.height() + 4, rightAxis.increment());
-    const int rightLabels = LabelsWidth(fm, lo, hi, L.rightStep);
+    L.rightLabels = MakeLabels(AxisLabelValues(lo, hi, L.rightStep), L.rightStep);
+    const int rightLabels = LabelsWidth(fm, L.rightLabels);
 
     const ChartAxis& leftAxis = m.leftAxis();
     L.leftShown = leftAxis.visible();
@@ -229,7 +241,9 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     L.left.pixelFrom = plotTop + plotHeight * leftAxis.endPercent() / 100.0;
     L.leftStep = NiceStep(L.left.max - L.left.min, std::fabs(L.left.pixelFrom - L.left.pixelTo), fm.height() + 4,
                           leftAxis.increment());
-    const int leftLabels = L.leftShown ? LabelsWidth(fm, L.left.min, L.left.max, L.leftStep) : 0;
+    if (L.leftShown)
+        L.leftLabels = MakeLabels(AxisLabelValues(L.left.min, L.left.max, L.leftStep), L.leftStep);
+    const int leftLabels = LabelsWidth(fm, L.leftLabels);
 
     const int plotLeft = rect.left() + marginLeft + (L.leftShown ? leftLabels + TickLength + 4 : 0);
     const int rightEdge = L.legendSeries.empty() ? rect.right() - marginRight : L.legend.left() - 8;
@@ -240,9 +254,10 @@ ScopeChart::Layout ScopeChart::computeLayout(const QRect& rect) const
     L.bottom.max = xMax;
     L.bottom.pixelFrom = plotLeft;
     L.bottom.pixelTo = plotRight;
-    const int bottomLabel =
-        std::max(fm.horizontalAdvance(LabelText(xMin, 1)), fm.horizontalAdvance(LabelText(xMax, 1)));
+    // The widest labels are the window's ends, written as whole numbers.
+    const int bottomLabel = LabelsWidth(fm, MakeLabels({xMin, xMax}, 1));
     L.bottomStep = NiceStep(xMax - xMin, plotRight - plotLeft, bottomLabel + 12, std::max(1.0, bottomAxis.increment()));
+    L.bottomLabels = MakeLabels(AxisLabelValues(xMin, xMax, L.bottomStep), L.bottomStep);
     return L;
 }
 
@@ -355,14 +370,14 @@ void ScopeChart::paintChart(QPainter& p, const QRect& rect) const
     grid.setStyle(Qt::DotLine);
     grid.setWidth(0);
     p.setPen(grid);
-    ForEachLabel(L.bottom.min, L.bottom.max, L.bottomStep, [&](double v) {
-        const double x = L.bottom.toPixel(v);
+    for (const auto& label : L.bottomLabels) {
+        const double x = L.bottom.toPixel(label.value);
         p.drawLine(QPointF(x, L.plot.top()), QPointF(x, L.plot.bottom()));
-    });
-    ForEachLabel(L.right.min, L.right.max, L.rightStep, [&](double v) {
-        const double y = L.right.toPixel(v);
+    }
+    for (const auto& label : L.rightLabels) {
+        const double y = L.right.toPixel(label.value);
         p.drawLine(QPointF(L.plot.left(), y), QPointF(L.plot.right(), y));
-    });
+    }
 
     p.save();
     p.setClipRect(L.plot);
@@ -372,30 +387,30 @@ void ScopeChart::paintChart(QPainter& p, const QRect& rect) const
     // Right axis: grey line, ticks and labels.
     p.setPen(QColor::fromRgb(AxisGrey));
     p.drawLine(L.plot.topRight(), L.plot.bottomRight());
-    ForEachLabel(L.right.min, L.right.max, L.rightStep, [&](double v) {
-        const double y = L.right.toPixel(v);
+    for (const auto& label : L.rightLabels) {
+        const double y = L.right.toPixel(label.value);
         p.drawLine(QPointF(L.plot.right(), y), QPointF(L.plot.right() + TickLength, y));
-        p.drawText(QPointF(L.plot.right() + TickLength + 3, y + fm.ascent() / 2.0 - 1), LabelText(v, L.rightStep));
-    });
+        p.drawText(QPointF(L.plot.right() + TickLength + 3, y + fm.ascent() / 2.0 - 1), label.text);
+    }
 
     // Bottom axis: silver labels.
     p.setPen(QColor::fromRgb(LabelSilver));
-    ForEachLabel(L.bottom.min, L.bottom.max, L.bottomStep, [&](double v) {
-        const double x = L.bottom.toPixel(v);
-        const QString text = LabelText(v, L.bottomStep);
+    for (const auto& label : L.bottomLabels) {
+        const double x = L.bottom.toPixel(label.value);
+        const QString& text = label.text;
         p.drawLine(QPointF(x, L.plot.bottom() + 1), QPointF(x, L.plot.bottom() + TickLength));
         p.drawText(QPointF(x - fm.horizontalAdvance(text) / 2.0, L.plot.bottom() + TickLength + 1 + fm.ascent()), text);
-    });
+    }
 
     if (L.leftShown) {
         p.drawLine(L.plot.topLeft(), L.plot.bottomLeft());
-        ForEachLabel(L.left.min, L.left.max, L.leftStep, [&](double v) {
-            const double y = L.left.toPixel(v);
-            const QString text = LabelText(v, L.leftStep);
+        for (const auto& label : L.leftLabels) {
+            const double y = L.left.toPixel(label.value);
+            const QString& text = label.text;
             p.drawLine(QPointF(L.plot.left() - TickLength, y), QPointF(L.plot.left(), y));
             p.drawText(QPointF(L.plot.left() - TickLength - 3 - fm.horizontalAdvance(text), y + fm.ascent() / 2.0 - 1),
                        text);
-        });
+        }
     }
 
     // Legend: black, no frame, a colour mark 15 wide and the title in silver.
@@ -440,6 +455,14 @@ bool ScopeChart::valuesAt(const QPoint& pixel, double& x, double& y) const
     const AxisScale& vertical = model_->series(0).verticalAxis() == ChartVerticalAxis::Left ? L.left : L.right;
     y = vertical.fromPixel(pixel.y());
     return true;
+}
+
+QStringList ScopeChart::axisLabelTexts(double min, double max, double step)
+{
+    QStringList texts;
+    for (const ChartLabel& label : MakeLabels(AxisLabelValues(min, max, step), step))
+        texts.push_back(label.text);
+    return texts;
 }
 
 QString ScopeChart::cursorCaption(double x, double y)

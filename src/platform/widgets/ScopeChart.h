@@ -3,6 +3,7 @@
 // a second however fast points arrive, and reports the cursor position and double clicks.
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -11,6 +12,12 @@
 #include "platform/ChartModel.h"
 
 namespace rq {
+
+// One label of an axis: its value and its text.
+struct ChartLabel {
+    double value;
+    QString text;
+};
 
 class ScopeChart : public QWidget {
     Q_OBJECT
@@ -34,6 +41,9 @@ public:
     bool valuesAt(const QPoint& pixel, double& x, double& y) const;
     // The caption text of the cursor read-out: both values truncated toward zero.
     static QString cursorCaption(double x, double y);
+    // The labels of an axis from min to max at multiples of step, in the user's locale: fixed with the
+    // decimals the step needs, or compact with a power of ten ("2.5E38", "1E-7") for extreme values.
+    static QStringList axisLabelTexts(double min, double max, double step);
 
 signals:
     // The mouse moved to a new pixel inside the plot (Chart1MouseMove).
@@ -67,6 +77,7 @@ private:
         double bottomStep = 0;
         double rightStep = 0;
         double leftStep = 0;
+        std::vector<ChartLabel> bottomLabels, rightLabels, leftLabels;
         std::vector<std::size_t> legendSeries; // in legend order
         int legendRowHeight = 0;
     };
