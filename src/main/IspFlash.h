@@ -23,7 +23,7 @@ struct IspHost {
     Dialogs& dialogs;
     EventPump& pump;
     ProcessRunner& runner;  // runs the programmer; also what the stop click ends
-    std::string programFolder;                   // UTF-8: the settings file
+    std::string programFolder;                   // UTF-8: the settings file, the programmer's working folder
     std::vector<std::string> programmerFolders;  // UTF-8: looked in for the programmer, in order
     // Searched after those folders; nothing: the PATH of the environment at the time of the run.
     std::optional<std::string> searchPath;
