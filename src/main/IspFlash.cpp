@@ -87,11 +87,15 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
             {
                 self.running_ = true;
                 self.host_.setButtonCaption(IspStopCaption);
+                if (self.host_.runningChanged)
+                    self.host_.runningChanged(true);
             }
             ~RunState()
             {
                 self.running_ = false;
                 self.host_.setButtonCaption(IspIdleCaption);
+                if (self.host_.runningChanged)
+                    self.host_.runningChanged(false);
             }
         } state(*this);
         // The program folder is the working folder: relative names in the Parameter mean files there.

@@ -33,6 +33,8 @@ struct IspHost {
     std::function<void()> disconnectTerminal;       // closes the port
     std::function<void(const std::string&)> setButtonCaption;  // Button1, Windows-1252
     std::function<void()> disarmAutoReflash;                   // AutoReflashArmed := 0
+    // Told true when the programmer is about to start and false when its run has ended; may be empty.
+    std::function<void(bool)> runningChanged;
 };
 
 // How the last programmer run went (the exit code is not shown: the programmer's own text says it).
