@@ -92,6 +92,8 @@ struct IspProcess : ::testing::Test {
             .disconnectTerminal = [this] { portOpen = false; },
             .setButtonCaption = [](const std::string&) {},
             .disarmAutoReflash = [] {},
+        .runningChanged = {},
+            .runningChanged = {},
         });
     }
     void TearDown() override
@@ -266,6 +268,7 @@ TEST_F(IspProcess, InstalledAvrdudeOnAPseudoTerminal)
         .disconnectTerminal = [this] { portOpen = false; },
         .setButtonCaption = [](const std::string&) {},
         .disarmAutoReflash = [] {},
+        .runningChanged = {},
     });
     clickWith(write("files/Boot_MEGA644P.hex", ":00000001FF\n"));
 
@@ -308,6 +311,7 @@ TEST_F(IspProcess, InstalledAvrdudeReadsAConfigurationBesideTheProgram)
         .disconnectTerminal = [this] { portOpen = false; },
         .setButtonCaption = [](const std::string&) {},
         .disarmAutoReflash = [] {},
+        .runningChanged = {},
     });
     clickWith(write("files/fw.hex", ":00000001FF\n"));
     if (oldTmp)

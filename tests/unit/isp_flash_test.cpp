@@ -78,6 +78,7 @@ struct IspRun : ::testing::Test {
                 },
             .setButtonCaption = [this](const std::string& c) { events.push_back("caption " + c); },
             .disarmAutoReflash = [this] { autoReflashArmed = 0; },
+            .runningChanged = {},
         });
     }
     void TearDown() override
@@ -348,7 +349,10 @@ TEST_F(IspRun, ProgrammerFoundOnTheSearchPathWhenNotInTheProgramFolder)
                            .connectTerminal = [] {},
                            .disconnectTerminal = [] {},
                            .setButtonCaption = [](const std::string&) {},
-                           .disarmAutoReflash = [] {}});
+                           .disarmAutoReflash = [] {},
+        .runningChanged = {},
+            .runningChanged = {},
+                           .runningChanged = {}});
     dialogs.files.push_back(write("files/fw.hex", "x"));
     other.Button1Click();
     ASSERT_EQ(runner.requests.size(), 1u);
