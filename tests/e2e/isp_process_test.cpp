@@ -92,7 +92,6 @@ struct IspProcess : ::testing::Test {
             .disconnectTerminal = [this] { portOpen = false; },
             .setButtonCaption = [](const std::string&) {},
             .disarmAutoReflash = [] {},
-        .runningChanged = {},
             .runningChanged = {},
         });
     }

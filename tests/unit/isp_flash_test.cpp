@@ -350,8 +350,6 @@ TEST_F(IspRun, ProgrammerFoundOnTheSearchPathWhenNotInTheProgramFolder)
                            .disconnectTerminal = [] {},
                            .setButtonCaption = [](const std::string&) {},
                            .disarmAutoReflash = [] {},
-        .runningChanged = {},
-            .runningChanged = {},
                            .runningChanged = {}});
     dialogs.files.push_back(write("files/fw.hex", "x"));
     other.Button1Click();
