@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "app/ProgramEnd.h"
 #include "app/Windows.h"
 #include "main/UMain.h"
 #include "platform/qt/ProgramFolder.h"
@@ -46,13 +47,11 @@ int RunApplication(int argc, char** argv, Identity identity)
     QtDialogs dialogs;
     QtEventPump pump;
     QtCredentialStore credentials(programName);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&pump] { pump.setTerminating(); });
 
     AppContext ctx;
     ctx.identity = identity;
     ctx.settings = settings.get();
     ctx.dialogs = &dialogs;
-    ctx.pump = &pump;
     ctx.makeSerialDevice = [] { return std::make_unique<QtSerialDevice>(); };
     ctx.makeHttpClient = [&pump] { return std::make_unique<QtHttpClient>(pump); };
     ctx.makeHostLookup = [] { return std::make_unique<QtHostLookup>(); };
@@ -61,10 +60,25 @@ int RunApplication(int argc, char** argv, Identity identity)
     for (int i = 1; i < argc; ++i)
         ctx.arguments.emplace_back(argv[i]);
 
-    Windows windows(ctx);
-    windows.FMain->show();
-    const int rc = app.exec();
+    const int rc = RunProgram(ctx, pump);
     settings->sync();
+    return rc;
+}
+
+int RunProgram(AppContext& ctx, QtEventPump& pump)
+{
+    Dialogs& shown = *ctx.dialogs;
+    EndingDialogs dialogs(shown, pump);
+    ctx.dialogs = &dialogs;
+    ctx.pump = &pump;
+    int rc = 0;
+    {
+        Windows windows(ctx);
+        ProgramEnd end(*windows.FMain, pump);
+        windows.FMain->show();
+        rc = QApplication::exec();
+    }
+    ctx.dialogs = &shown;
     return rc;
 }
 

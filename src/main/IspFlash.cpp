@@ -55,19 +55,11 @@ void IspFlash::StopRun()
 void IspFlash::RunIspFlash(const std::string& chosenFile)
 {
     lastRun_ = {};
-    const IspSettings settings = ReadIspSettingsFile(host_.programFolder, host_.portSelectorText());
-    const IspCommand cmd = IspCommandLine(settings, chosenFile);
-    if (cmd.bootloader) {
-        host_.terminal.put(kBootloaderFor, AlertColour);
-        host_.terminal.put(cmd.boardName, PlainColour);
-    }
-    host_.terminal.put(kShownProgram + cmd.shownArguments + "\n\r", InfoColour);
-
-    // The programmer reads the file by its bare name in its working folder: a new folder of our own, so
-    // that the copy replaces nothing (not the settings file, not the program, nothing beside them). It
-    // goes with everything in it when the run ends, also by an exception. A folder or a copy that fails
-    // is reported and the programmer is not run.
-    const std::optional<std::string> workFolder = CreatePrivateFolder();
+    // The programmer reads a copy in a new folder of our own, so that the copy replaces nothing (not
+    // the settings file, not the program, nothing beside them). The folder goes with everything in it
+    // when the run ends, also by an exception. A folder or a copy that fails is reported and the
+    // programmer is not run.
+    const std::optional<std::string> copyFolder = CreatePrivateFolder();
     struct FolderRemoval {
         const std::optional<std::string>& folder;
         ~FolderRemoval()
@@ -75,11 +67,19 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
             if (folder)
                 RemovePrivateFolder(*folder);
         }
-    } removal{workFolder};
-    if (!workFolder || !CopyIntoFolder(chosenFile, *workFolder)) {
+    } removal{copyFolder};
+    const std::optional<std::string> copy = copyFolder ? CopyIntoFolder(chosenFile, *copyFolder) : std::nullopt;
+    if (!copy) {
         host_.dialogs.messageBox(kErrorCaption, copyFailedText(BareFileName(chosenFile)), MsgIcon::Error,
                                  MsgButtons::Ok);
     } else {
+        const IspSettings settings = ReadIspSettingsFile(host_.programFolder, host_.portSelectorText());
+        const IspCommand cmd = IspCommandLine(settings, chosenFile, *copy);
+        if (cmd.bootloader) {
+            host_.terminal.put(kBootloaderFor, AlertColour);
+            host_.terminal.put(cmd.boardName, PlainColour);
+        }
+        host_.terminal.put(kShownProgram + cmd.shownArguments + "\n\r", InfoColour);
         // The caption and the run state come back also when the run ends by an exception.
         struct RunState {
             IspFlash& self;
@@ -87,14 +87,19 @@ void IspFlash::RunIspFlash(const std::string& chosenFile)
             {
                 self.running_ = true;
                 self.host_.setButtonCaption(IspStopCaption);
+                if (self.host_.runningChanged)
+                    self.host_.runningChanged(true);
             }
             ~RunState()
             {
                 self.running_ = false;
                 self.host_.setButtonCaption(IspIdleCaption);
+                if (self.host_.runningChanged)
+                    self.host_.runningChanged(false);
             }
         } state(*this);
-        lastRun_ = RunCapturedProcess(*workFolder, cmd.arguments);
+        // The program folder is the working folder: relative names in the Parameter mean files there.
+        lastRun_ = RunCapturedProcess(host_.programFolder, cmd.arguments);
     }
     // A run cut short by the program's end leaves the port closed, as closing the window did.
     if (!host_.pump.terminating())

@@ -23,7 +23,7 @@ struct IspHost {
     Dialogs& dialogs;
     EventPump& pump;
     ProcessRunner& runner;  // runs the programmer; also what the stop click ends
-    std::string programFolder;                   // UTF-8: the settings file
+    std::string programFolder;                   // UTF-8: the settings file, the programmer's working folder
     std::vector<std::string> programmerFolders;  // UTF-8: looked in for the programmer, in order
     // Searched after those folders; nothing: the PATH of the environment at the time of the run.
     std::optional<std::string> searchPath;
@@ -33,6 +33,8 @@ struct IspHost {
     std::function<void()> disconnectTerminal;       // closes the port
     std::function<void(const std::string&)> setButtonCaption;  // Button1, Windows-1252
     std::function<void()> disarmAutoReflash;                   // AutoReflashArmed := 0
+    // Told true when the programmer is about to start and false when its run has ended; may be empty.
+    std::function<void(bool)> runningChanged;
 };
 
 // How the last programmer run went (the exit code is not shown: the programmer's own text says it).

@@ -137,17 +137,17 @@ std::string FolderOf(const std::string& path)
     return utf8FromPath(pathFromUtf8(path).parent_path());
 }
 
-IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosenFile)
+IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosenFile, const std::string& flashFile)
 {
     const IspPartRow& part = partRowFor(chosenFile);
     const IspFuseRow& fuse = fuseRowFor(chosenFile);
-    const std::string bare = BareFileName(chosenFile);
+    const std::string flashed = flashFile + IspFlashFormat;
 
     IspCommand cmd;
     cmd.bootloader = fuse.bootloader;
     cmd.boardName = fuse.boardName;
     cmd.shownArguments = "-c " + settings.Programmer + " -P " + settings.Port + " " + settings.Parameter +
-                         part.option + Cp1252FromUtf8(bare) + fuse.option;
+                         part.option + Cp1252FromUtf8(flashed) + fuse.option;
 
     // The same arguments, built from the same texts; only the outside values are kept whole.
     auto& a = cmd.arguments;
@@ -155,7 +155,7 @@ IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosen
     for (std::string& p : SplitArguments(Utf8FromCp1252(settings.Parameter)))
         a.push_back(std::move(p));
     std::vector<std::string> chip = SplitArguments(part.option);
-    chip.back() += bare;  // "flash:w:" + the file's bare name, one argument
+    chip.back() += flashed;  // "flash:w:" + the copy's path and format, one argument
     a.insert(a.end(), chip.begin(), chip.end());
     for (std::string& f : SplitArguments(fuse.option))
         a.push_back(std::move(f));
@@ -223,14 +223,17 @@ void RemovePrivateFolder(const std::string& folder)
     fs::remove_all(pathFromUtf8(folder), ec);
 }
 
-bool CopyIntoFolder(const std::string& file, const std::string& folder)
+std::optional<std::string> CopyIntoFolder(const std::string& file, const std::string& folder)
 {
     const fs::path source = pathFromUtf8(file);
     const fs::path name = source.filename();
     std::error_code ec;
     if (name.empty() || name == "." || name == ".." || !fs::is_regular_file(source, ec))
-        return false;
-    return fs::copy_file(source, pathFromUtf8(folder) / name, fs::copy_options::none, ec) && !ec;
+        return std::nullopt;
+    const fs::path copy = pathFromUtf8(folder) / name;
+    if (!fs::copy_file(source, copy, fs::copy_options::none, ec) || ec)
+        return std::nullopt;
+    return utf8FromPath(copy);
 }
 
 std::string WithCarriageReturns(std::string_view chunk, bool& afterCr)

@@ -38,7 +38,7 @@ IspSettings ReadIspSettingsFile(const std::string& programFolder, const std::str
 // Chip option: the first marker found in the file's full path (case-sensitive) names it.
 struct IspPartRow {
     const char* marker;  // nullptr: the row for every other path
-    const char* option;  // ends with "flash:w:", to which the file's bare name is joined
+    const char* option;  // ends with "flash:w:", to which the full path of the HEX copy is joined
 };
 inline constexpr std::array<IspPartRow, 4> IspPartTable{{
     {"MEGA8", " -p m8 -U flash:w:"},
@@ -63,6 +63,11 @@ inline constexpr std::array<IspFuseRow, 4> IspFuseTable{{
     {false, nullptr, " -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -U efuse:w:0xfd:m", ""},
 }};
 
+// Joined after the HEX copy's path: avrdude takes the text after the last colon of a -U operation as
+// the file format, so a path holding a colon ("C:\..." on Windows) needs one behind it. "a" is the
+// format avrdude assumes for a write when none is given (it tells Intel HEX and the others apart).
+inline constexpr const char* IspFlashFormat = ":a";
+
 struct IspCommand {
     // The arguments as one text, as the terminal shows them (Windows-1252).
     std::string shownArguments;
@@ -73,9 +78,11 @@ struct IspCommand {
     std::string boardName;  // Windows-1252 with its line end; empty for a file that is no bootloader
 };
 
-// The programmer's arguments for the chosen HEX file (full path, UTF-8). The file is named by its bare
-// name: the programmer runs in a private folder, where the file is copied first.
-IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosenFile);
+// The programmer's arguments for the chosen HEX file (full path, UTF-8), whose path picks the chip and
+// the fuses. The programmer reads flashFile (full path, UTF-8): the copy of that file in a private
+// folder, while it runs in the program folder, where relative names of the Parameter (a "-C" file
+// beside the program, an "-U eeprom:r:" backup) mean what the user meant.
+IspCommand IspCommandLine(const IspSettings& settings, const std::string& chosenFile, const std::string& flashFile);
 
 // Splits text into arguments at blanks and tabs; double quotes group blanks into one argument and are
 // dropped ("" gives an empty argument, an unclosed quote runs to the end). Backslashes are plain text.
@@ -90,9 +97,9 @@ std::optional<std::string> FindIspProgrammer(const std::vector<std::string>& fol
 std::optional<std::string> CreatePrivateFolder();
 // Removes the folder and everything in it, as far as it can.
 void RemovePrivateFolder(const std::string& folder);
-// Copies the file into the folder under its bare name; false when that fails or a file of that name is
-// there already (nothing is replaced).
-bool CopyIntoFolder(const std::string& file, const std::string& folder);
+// Copies the file into the folder under its bare name and returns the copy's path (UTF-8); nothing when
+// that fails or a file of that name is there already (nothing is replaced).
+std::optional<std::string> CopyIntoFolder(const std::string& file, const std::string& folder);
 
 // The file's bare name and its folder (UTF-8).
 std::string BareFileName(const std::string& path);

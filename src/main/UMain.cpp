@@ -214,6 +214,7 @@ TFMain::TFMain(AppContext& ctx, QWidget* parent)
                 ui_->Button1->setText(toQString(idle ? PlcButton1Caption : c));
             },
         .disarmAutoReflash = [this] { AutoReflashArmed = 0; },
+        .runningChanged = [this](bool running) { setPortControlsEnabled(!running); },
     });
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { Button1Click(); }); });
     connect(ui_->BDebug, &QPushButton::clicked, this, [this] { ctx_.guarded([this] { BDebugClick(); }); });
@@ -426,6 +427,8 @@ bool TFMain::TerminalConnected() const { return port_->isOpen(); }
 
 void TFMain::BDebugClick()
 {
+    if (BootloaderBusy())
+        return;
     ConnectTerminal();
     if (ctx_.FLink)
         ctx_.FLink->ClearChannelLists();
@@ -437,6 +440,8 @@ void TFMain::BDebugClick()
 
 void TFMain::BResetClick()
 {
+    if (BootloaderBusy())
+        return;
     SendFrame('R', 0, 0, nullptr);
     ComTerminal1().clear();
 }
@@ -445,7 +450,18 @@ void TFMain::BResetClick()
 
 bool TFMain::BootloaderBusy() const
 {
-    return updateRunning_ || tickRunning_ || eepromRunning_ || plcRunning_ || client_->sessionOpen();
+    return updateRunning_ || tickRunning_ || eepromRunning_ || plcRunning_ || client_->sessionOpen() ||
+           isp_->Running();
+}
+
+void TFMain::setPortControlsEnabled(bool enabled)
+{
+    // Button1 stays: it is the programmer's stop button. Button2's menu goes with Button2.
+    for (QWidget* w : {static_cast<QWidget*>(ui_->Button2), static_cast<QWidget*>(ui_->BDebug),
+                       static_cast<QWidget*>(ui_->BReset), static_cast<QWidget*>(ui_->ComLed1),
+                       static_cast<QWidget*>(ui_->BFirmwareupdate), static_cast<QWidget*>(ui_->BitBtn1),
+                       static_cast<QWidget*>(ui_->BEraseProgram)})
+        w->setEnabled(enabled);
 }
 
 void TFMain::Button2Click()
@@ -559,7 +575,13 @@ void TFMain::BEraseProgramClick()
     plc_->ErasePlcProgram();
 }
 
-void TFMain::Button1Click() { isp_->Button1Click(); }
+void TFMain::Button1Click()
+{
+    // A second click while the programmer runs stops it; no run starts while the port is in use.
+    if (!isp_->Running() && BootloaderBusy())
+        return;
+    isp_->Button1Click();
+}
 
 void TFMain::BCheckUpdateClick()
 {
@@ -571,7 +593,7 @@ void TFMain::BCheckUpdateClick()
 
 void TFMain::ComLed1Click()
 {
-    if (!port_->isAttached(&ComTerminal1()))
+    if (BootloaderBusy() || !port_->isAttached(&ComTerminal1()))
         return;
     if (port_->isOpen())
         DisconnectTerminal();
@@ -640,7 +662,7 @@ void TFMain::BFirmwareupdateClick()
 void TFMain::FirmwareUpdateSequence(bool withDialog)
 {
     // Ticks, clicks and menu picks arrive inside the update's waits; none starts a second update.
-    if (updateRunning_ || eepromRunning_ || plcRunning_)
+    if (updateRunning_ || eepromRunning_ || plcRunning_ || isp_->Running())
         return;
     if (withDialog) {
         Timer1->stop();

@@ -152,8 +152,11 @@ private:
     void LoadAndTransferPlcProgram(std::string path);
     // A firmware path naming a bootloader is refused: the box, Timer1 stopped and disarmed. True when refused.
     bool RefusedBootFile(const std::string& path);
-    // Any bootloader work (update, tick, EEPROM reset, PLC operation) in progress.
+    // Any work that owns the port in progress: bootloader work (update, tick, EEPROM reset, PLC
+    // operation) or the ISP programmer, which has the port closed for itself. Nothing else may open it.
     bool BootloaderBusy() const;
+    // The controls that would open or use the port; off while the ISP programmer runs.
+    void setPortControlsEnabled(bool enabled);
 
     AppContext& ctx_;
     std::unique_ptr<Ui::FMain> ui_;

@@ -15,7 +15,8 @@ public:
     // As delay, but returns as soon as done() holds; done is tested each time events have been handled,
     // so a wait for received bytes ends when they arrive. Returns done().
     virtual bool waitUntil(int ms, const std::function<bool()>& done) = 0;
-    // True once the application is closing down.
+    // True once the program ends (its main window has closed, or it was told to quit): from then on a
+    // wait returns at once, so whoever waits for something ends it instead of waiting on.
     virtual bool terminating() const = 0;
     // Monotonic milliseconds, for code that needs to measure (virtual in tests).
     virtual std::int64_t nowMs() const = 0;

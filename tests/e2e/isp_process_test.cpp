@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "main/IspFlash.h"
@@ -24,8 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Prints its arguments, its working folder, whether it finds the HEX file there, a progress bar on
-// standard error and a line on standard output, then exits with the code given.
+// Prints its arguments, its working folder, whether it finds the HEX file of "-U flash:w:<file>:a" and
+// the file after "-C", writes a HEX file for "-U eeprom:r:<file>:i" (names as avrdude takes them, relative
+// to the working folder), a progress bar on standard error and a line on standard output, then exits
+// with the code given.
 std::string standInScript(int exitCode)
 {
     return "#!/bin/sh\n"
@@ -33,10 +37,15 @@ std::string standInScript(int exitCode)
            "for a in \"$@\"; do printf ' [%s]' \"$a\" >&2; done\n"
            "printf '\\n' >&2\n"
            "printf 'avrdude: working folder [%s]\\n' \"$(pwd)\" >&2\n"
+           "prev=\n"
            "for a in \"$@\"; do\n"
-           "  case \"$a\" in flash:w:*) f=\"${a#flash:w:}\"\n"
+           "  if [ \"$prev\" = -C ] && [ -f \"$a\" ]; then printf 'avrdude: configuration file [%s]\\n' \"$a\" >&2; fi\n"
+           "  case \"$a\" in\n"
+           "  flash:w:*:a) f=\"${a#flash:w:}\"; f=\"${f%:a}\"\n"
            "    if [ -f \"$f\" ]; then printf 'avrdude: reading input file \"%s\"\\n' \"$f\" >&2; fi;;\n"
+           "  eeprom:r:*:i) f=\"${a#eeprom:r:}\"; f=\"${f%:i}\"; printf ':00000001FF\\n' > \"$f\";;\n"
            "  esac\n"
+           "  prev=\"$a\"\n"
            "done\n"
            "printf 'Writing | ' >&2\n"
            "i=0; while [ $i -lt 5 ]; do printf '#' >&2; sleep 0.02; i=$((i+1)); done\n"
@@ -83,6 +92,7 @@ struct IspProcess : ::testing::Test {
             .disconnectTerminal = [this] { portOpen = false; },
             .setButtonCaption = [](const std::string&) {},
             .disarmAutoReflash = [] {},
+            .runningChanged = {},
         });
     }
     void TearDown() override
@@ -119,20 +129,27 @@ TEST_F(IspProcess, StandInProgrammerOutputReachesTheTerminalLive)
     EXPECT_EQ(isp->LastRun().exitCode, 0);
     EXPECT_FALSE(isp->LastRun().stopped);
     const std::string shown = term.textIn(InfoColour);
-    EXPECT_NE(shown.find("avrdude: args [-c] [ponyser] [-P] [COM1] [-p] [m644p] [-U] [flash:w:" + name +
-                         "] [-u] [-U] [lfuse:w:0xff:m] [-U] [hfuse:w:0xdc:m] [-U] [efuse:w:0xfd:m]\r\n"),
+    // It read the copy by its full path, in a folder of its own, which is gone; the program folder got
+    // no copy.
+    const std::string readTag = "avrdude: reading input file \"";
+    const std::size_t at = shown.find(readTag);
+    ASSERT_NE(at, std::string::npos) << shown;
+    const std::size_t from = at + readTag.size();
+    const fs::path copy = shown.substr(from, shown.find("\"\r\n", from) - from);
+    EXPECT_TRUE(copy.is_absolute());
+    EXPECT_EQ(copy.filename(), name);
+    EXPECT_NE(fs::weakly_canonical(copy.parent_path()), fs::weakly_canonical(dir / "prog"));
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
+    EXPECT_FALSE(fs::exists(dir / "prog" / name));
+    // The command line as shown is the one that ran.
+    EXPECT_NE(shown.find("avrdude.exe -c ponyser -P COM1  -p m644p -U flash:w:" + copy.string() +
+                         ":a -u -U lfuse:w:0xff:m -U hfuse:w:0xdc:m -U efuse:w:0xfd:m\n\r"),
+              std::string::npos);
+    EXPECT_NE(shown.find("avrdude: args [-c] [ponyser] [-P] [COM1] [-p] [m644p] [-U] [flash:w:" + copy.string() +
+                         ":a] [-u] [-U] [lfuse:w:0xff:m] [-U] [hfuse:w:0xdc:m] [-U] [efuse:w:0xfd:m]\r\n"),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("avrdude: reading input file \"" + name + "\"\r\n"), std::string::npos);
-    // It read the copy in a folder of its own, which is gone; the program folder got no copy.
-    const std::string folderTag = "avrdude: working folder [";
-    const std::size_t at = shown.find(folderTag);
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t from = at + folderTag.size();
-    const fs::path work = shown.substr(from, shown.find(']', from) - from);
-    EXPECT_NE(fs::weakly_canonical(work), fs::weakly_canonical(dir / "prog"));
-    EXPECT_FALSE(fs::exists(work));
-    EXPECT_FALSE(fs::exists(dir / "prog" / name));
+    EXPECT_NE(shown.find("avrdude: working folder [" + prog() + "]\r\n"), std::string::npos);
     EXPECT_NE(shown.find("Writing | #####\r\n"), std::string::npos);
     EXPECT_NE(shown.find("avrdude done.  Thank you.\r\n"), std::string::npos);
     EXPECT_EQ(term.text().find("on standard output"), std::string::npos);
@@ -145,6 +162,24 @@ TEST_F(IspProcess, StandInProgrammerOutputReachesTheTerminalLive)
     EXPECT_EQ(reopened, 1);
     EXPECT_FALSE(isp->Running());
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Relative names in the Parameter mean files in the program folder: a configuration file beside the
+// program is found, and a backup read from the chip stays there after the run.
+TEST_F(IspProcess, ParameterNamesFilesInTheProgramFolder)
+{
+    installStandIn(standInScript(0));
+    write("prog/myavrdude.conf", "# avrdude configuration\n");
+    write("prog/avrdude_programmer.txt",
+          "[avrdude-config]\nParameter=-C myavrdude.conf -U eeprom:r:backup.hex:i\n");
+    clickWith(write("files/fw.hex", ":00000001FF\n"));
+
+    ASSERT_TRUE(isp->LastRun().started);
+    const std::string shown = term.textIn(InfoColour);
+    EXPECT_NE(shown.find("avrdude: configuration file [myavrdude.conf]\r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("avrdude: reading input file"), std::string::npos);
+    std::ifstream backup(dir / "prog" / "backup.hex", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), ":00000001FF\n");
 }
 
 TEST_F(IspProcess, FailingStandInEndsTheRunWithItsExitCode)
@@ -232,6 +267,7 @@ TEST_F(IspProcess, InstalledAvrdudeOnAPseudoTerminal)
         .disconnectTerminal = [this] { portOpen = false; },
         .setButtonCaption = [](const std::string&) {},
         .disarmAutoReflash = [] {},
+        .runningChanged = {},
     });
     clickWith(write("files/Boot_MEGA644P.hex", ":00000001FF\n"));
 
@@ -242,6 +278,54 @@ TEST_F(IspProcess, InstalledAvrdudeOnAPseudoTerminal)
     EXPECT_NE(shown.find("avrdude.exe -c ponyser -P " + port + "  -p m644p"), std::string::npos);
     EXPECT_NE(shown.find("avrdude done.  Thank you."), std::string::npos);
     EXPECT_TRUE(portOpen);
+}
+
+// The installed avrdude finds a configuration file named relative to the program folder, and takes the
+// copy's path whole although the temporary folder's name holds a colon.
+TEST_F(IspProcess, InstalledAvrdudeReadsAConfigurationBesideTheProgram)
+{
+    const fs::path systemConf = "/etc/avrdude.conf";
+    if (!fs::exists("/usr/bin/avrdude") || !fs::exists(systemConf))
+        GTEST_SKIP() << "avrdude is not installed";
+    fs::copy_file(systemConf, dir / "prog" / "myavrdude.conf");
+    // No such port: the programmer ends as soon as it has read its command line and configuration.
+    write("prog/avrdude_programmer.txt", "[avrdude-config]\nPort=" + (dir / "no-port").string() +
+                                             "\nParameter=-v -C myavrdude.conf\n");
+    const fs::path tmp = dir / "tmp:with colon";
+    fs::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    isp = std::make_unique<IspFlash>(IspHost{
+        .terminal = term,
+        .dialogs = dialogs,
+        .pump = pump,
+        .runner = runner,
+        .programFolder = prog(),
+        .programmerFolders = {prog()},
+        .searchPath = std::string("/usr/bin"),
+        .initialDir = initialDir,
+        .portSelectorText = [this] { return port; },
+        .connectTerminal = [this] { portOpen = true; },
+        .disconnectTerminal = [this] { portOpen = false; },
+        .setButtonCaption = [](const std::string&) {},
+        .disarmAutoReflash = [] {},
+        .runningChanged = {},
+    });
+    clickWith(write("files/fw.hex", ":00000001FF\n"));
+    if (oldTmp)
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    ASSERT_TRUE(isp->LastRun().started) << (dialogs.boxes.empty() ? "" : dialogs.boxes[0].text);
+    const std::string shown = term.textIn(InfoColour);
+    EXPECT_NE(shown.find("-U flash:w:" + tmp.string() + "/"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("configuration file is " + (dir / "prog" / "myavrdude.conf").string()), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("unable to parse update operation"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("invalid file format"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::is_empty(tmp));  // the copy's folder is gone
 }
 
 TEST(ProgramFolderTest, TheTestsOwnFolderWhenWritable)

@@ -48,6 +48,9 @@ struct TempFolder {
     }
 };
 
+// Where the run's copy of the HEX file would be; its name tells nothing about the chip.
+constexpr const char* kCopy = "/tmp/rq-isp-Ab12Cd/copy.hex";
+
 IspSettings Defaults(const std::string& port = "COM3")
 {
     IspSettings s;
@@ -77,12 +80,11 @@ constexpr const char* kFuseFirmware = " -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -
 TEST_P(IspPathChoice, ChipFusesAndBoard)
 {
     const PathCase& c = GetParam();
-    const IspCommand cmd = IspCommandLine(Defaults(), c.path);
+    const IspCommand cmd = IspCommandLine(Defaults(), c.path, kCopy);
     EXPECT_EQ(cmd.bootloader, c.bootloader);
     EXPECT_EQ(cmd.boardName, c.board);
-    const std::string bare = BareFileName(c.path);
     EXPECT_EQ(cmd.shownArguments,
-              std::string("-c ponyser -P COM3  -p ") + c.chip + " -U flash:w:" + bare + c.fuses);
+              std::string("-c ponyser -P COM3  -p ") + c.chip + " -U flash:w:" + kCopy + ":a" + c.fuses);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,16 +110,45 @@ TEST_P(IspPathChoice, ArgumentListMatchesTheShownText)
 {
     IspSettings s = Defaults();
     s.Parameter = "-B 10 -V";
-    const IspCommand cmd = IspCommandLine(s, GetParam().path);
+    const IspCommand cmd = IspCommandLine(s, GetParam().path, kCopy);
     EXPECT_EQ(cmd.arguments, SplitArguments(cmd.shownArguments));
 }
 
+// The copy's path picks nothing: chip and fuses come from the file the user chose.
+TEST(IspCommandLine, ChipAndFusesComeFromTheChosenFileNotTheCopy)
+{
+    const IspCommand cmd = IspCommandLine(Defaults(), "/fw/gyro.hex", "/tmp/Boot_MEGA8/Boot_MEGA168.hex");
+    EXPECT_FALSE(cmd.bootloader);
+    EXPECT_EQ(cmd.shownArguments, std::string("-c ponyser -P COM3  -p m644 -U flash:w:/tmp/Boot_MEGA8/Boot_MEGA168.hex:a") +
+                                      kFuseFirmware);
+}
+
+// avrdude takes what follows the last colon of a -U operation as the file format: a copy's path with
+// colons (a Windows drive, a folder name) must still come out whole as the file name.
+class IspCopyPath : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(IspCopyPath, AvrdudeReadsTheWholePathAndTheAutoFormat)
+{
+    const IspCommand cmd = IspCommandLine(Defaults(), "/fw/fw.hex", GetParam());
+    const std::string op = cmd.arguments[7];
+    ASSERT_EQ(op.rfind("flash:w:", 0), 0u) << op;
+    const std::size_t lastColon = op.rfind(':');
+    EXPECT_EQ(op.substr(8, lastColon - 8), GetParam());
+    EXPECT_EQ(op.substr(lastColon + 1), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, IspCopyPath,
+                         ::testing::Values("C:\\Users\\Jo Do\\AppData\\Local\\Temp\\rq-isp-1a2b\\fw.hex",
+                                           "/tmp/rq-isp-x/a:b c.hex", "/tmp/rq-isp-x/fw.hex:i", "/tmp/fw.hex"));
+
 TEST(IspCommandLine, ExactArgumentsForABootloader)
 {
-    const IspCommand cmd = IspCommandLine(Defaults("COM7"), "C:/Rotorquadra/Boot_MEGA644P_V2.hex");
-    EXPECT_EQ(cmd.shownArguments, "-c ponyser -P COM7  -p m644p -U flash:w:Boot_MEGA644P_V2.hex -u -U "
+    const IspCommand cmd =
+        IspCommandLine(Defaults("COM7"), "C:/Rotorquadra/Boot_MEGA644P_V2.hex", "C:/Temp/q/Boot_MEGA644P_V2.hex");
+    EXPECT_EQ(cmd.shownArguments, "-c ponyser -P COM7  -p m644p -U flash:w:C:/Temp/q/Boot_MEGA644P_V2.hex:a -u -U "
                                   "lfuse:w:0xff:m -U hfuse:w:0xdc:m -U efuse:w:0xfd:m");
-    EXPECT_EQ(cmd.arguments, (Args{"-c", "ponyser", "-P", "COM7", "-p", "m644p", "-U", "flash:w:Boot_MEGA644P_V2.hex",
+    EXPECT_EQ(cmd.arguments, (Args{"-c", "ponyser", "-P", "COM7", "-p", "m644p", "-U",
+                                   "flash:w:C:/Temp/q/Boot_MEGA644P_V2.hex:a",
                                    "-u", "-U", "lfuse:w:0xff:m", "-U", "hfuse:w:0xdc:m", "-U", "efuse:w:0xfd:m"}));
 }
 
@@ -127,12 +158,12 @@ TEST(IspCommandLine, OutsideTextNeverBecomesExtraArguments)
     s.Programmer = "ponyser -C /tmp/evil.conf";
     s.Port = "COM1 & calc.exe";
     const std::string file = "/home/u/my files/Boot MEGA8; rm -rf ~ $(touch x) `id` | y & \"q\" > z.hex";
-    const IspCommand cmd = IspCommandLine(s, file);
-    const std::string bare = "Boot MEGA8; rm -rf ~ $(touch x) `id` | y & \"q\" > z.hex";
+    const std::string copy = "/tmp/rq-isp-1/Boot MEGA8; rm -rf ~ $(touch x) `id` | y & \"q\" > z.hex";
+    const IspCommand cmd = IspCommandLine(s, file, copy);
     EXPECT_EQ(cmd.arguments, (Args{"-c", "ponyser -C /tmp/evil.conf", "-P", "COM1 & calc.exe", "-p", "m8", "-U",
-                                   "flash:w:" + bare, "-u", "-U", "lfuse:w:0x84:m", "-U", "hfuse:w:0xda:m"}));
+                                   "flash:w:" + copy + ":a", "-u", "-U", "lfuse:w:0x84:m", "-U", "hfuse:w:0xda:m"}));
     // The terminal still shows the text as it stands.
-    EXPECT_NE(cmd.shownArguments.find("flash:w:" + bare + " -u"), std::string::npos);
+    EXPECT_NE(cmd.shownArguments.find("flash:w:" + copy + ":a -u"), std::string::npos);
 }
 
 TEST(IspCommandLine, ParameterBecomesArgumentsBetweenPortAndChip)
@@ -140,9 +171,9 @@ TEST(IspCommandLine, ParameterBecomesArgumentsBetweenPortAndChip)
     IspSettings s = Defaults("/dev/ttyUSB0");
     s.Programmer = "usbasp";
     s.Parameter = "-B 4 -C \"C:/avr dude/avrdude.conf\"";
-    const IspCommand cmd = IspCommandLine(s, "/x/fw.hex");
+    const IspCommand cmd = IspCommandLine(s, "/x/fw.hex", kCopy);
     EXPECT_EQ(cmd.shownArguments, std::string("-c usbasp -P /dev/ttyUSB0 -B 4 -C \"C:/avr dude/avrdude.conf\" -p m644 "
-                                              "-U flash:w:fw.hex") + kFuseFirmware);
+                                              "-U flash:w:") + kCopy + ":a" + kFuseFirmware);
     EXPECT_EQ(Args(cmd.arguments.begin(), cmd.arguments.begin() + 10),
               (Args{"-c", "usbasp", "-P", "/dev/ttyUSB0", "-B", "4", "-C", "C:/avr dude/avrdude.conf", "-p", "m644"}));
 }
@@ -151,10 +182,12 @@ TEST(IspCommandLine, WindowsTextInSettingsAndUtf8FileNames)
 {
     IspSettings s = Defaults();
     s.Parameter = "-x gr\xFC\xDF";  // Windows-1252 as the settings file holds it
-    const IspCommand cmd = IspCommandLine(s, "/fw/Gr\xC3\xBC\xC3\x9F_MEGA168.hex");  // UTF-8 path
-    EXPECT_NE(cmd.shownArguments.find("-x gr\xFC\xDF -p m168 -U flash:w:Gr\xFC\xDF_MEGA168.hex"), std::string::npos);
+    const IspCommand cmd = IspCommandLine(s, "/fw/Gr\xC3\xBC\xC3\x9F_MEGA168.hex",
+                                          "/tmp/q/Gr\xC3\xBC\xC3\x9F_MEGA168.hex");  // UTF-8 paths
+    EXPECT_NE(cmd.shownArguments.find("-x gr\xFC\xDF -p m168 -U flash:w:/tmp/q/Gr\xFC\xDF_MEGA168.hex:a"),
+              std::string::npos);
     EXPECT_EQ(cmd.arguments[5], "gr\xC3\xBC\xC3\x9F");
-    EXPECT_EQ(cmd.arguments[9], "flash:w:Gr\xC3\xBC\xC3\x9F_MEGA168.hex");
+    EXPECT_EQ(cmd.arguments[9], "flash:w:/tmp/q/Gr\xC3\xBC\xC3\x9F_MEGA168.hex:a");
 }
 
 // ---- splitting the Parameter text ----
@@ -288,7 +321,8 @@ TEST(IspWorkFolder, EachRunGetsANewFolderOnlyThisUserMayEnterAndItGoesWithItsCon
     EXPECT_EQ(fs::status(*a).permissions() & fs::perms::all, fs::perms::owner_all);
 #endif
     TempFolder t;
-    ASSERT_TRUE(CopyIntoFolder(t.write("src dir/Boot MEGA8.hex", ":00000001FF\n"), *a));
+    EXPECT_EQ(CopyIntoFolder(t.write("src dir/Boot MEGA8.hex", ":00000001FF\n"), *a),
+              (fs::path(*a) / "Boot MEGA8.hex").string());
     std::ifstream in(fs::path(*a) / "Boot MEGA8.hex", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ":00000001FF\n");
     in.close();
@@ -302,12 +336,12 @@ TEST(IspWorkFolder, CopyFailsForAMissingSourceOrFolderAndNeverReplaces)
 {
     TempFolder t;
     fs::create_directories(t.dir / "work");
-    EXPECT_FALSE(CopyIntoFolder(t.path("gone.hex"), t.path("work")));
+    EXPECT_EQ(std::nullopt, CopyIntoFolder(t.path("gone.hex"), t.path("work")));
     const std::string src = t.write("fw.hex", "new");
-    EXPECT_FALSE(CopyIntoFolder(src, t.path("no such folder")));
-    EXPECT_FALSE(CopyIntoFolder(t.dir.string() + "/", t.path("work")));
+    EXPECT_EQ(std::nullopt, CopyIntoFolder(src, t.path("no such folder")));
+    EXPECT_EQ(std::nullopt, CopyIntoFolder(t.dir.string() + "/", t.path("work")));
     t.write("work/fw.hex", "there before");
-    EXPECT_FALSE(CopyIntoFolder(src, t.path("work")));
+    EXPECT_EQ(std::nullopt, CopyIntoFolder(src, t.path("work")));
     EXPECT_EQ(t.read("work/fw.hex"), "there before");
 }
 

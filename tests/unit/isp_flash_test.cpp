@@ -33,8 +33,10 @@ struct IspRun : ::testing::Test {
     bool failReopen = false;
     std::uint8_t autoReflashArmed = 1;
     std::vector<std::string> events;  // port, caption and programmer start, in order
-    std::map<std::string, std::string> workContent;  // the working folder's files as the programmer started
-    fs::perms workPerms = fs::perms::unknown;
+    // The HEX copy that the programmer was handed, and its folder's files and mode as the programmer started.
+    fs::path copy;
+    std::map<std::string, std::string> copyFolderContent;
+    fs::perms copyFolderPerms = fs::perms::unknown;
     std::unique_ptr<IspFlash> isp;
 
     void SetUp() override
@@ -47,10 +49,10 @@ struct IspRun : ::testing::Test {
         fs::permissions(dir / "prog" / IspProgramFileName, fs::perms::owner_all);
         runner.onStart = [this] {
             events.push_back(portOpen ? "start with port open" : "start");
-            const fs::path work = runner.requests.back().workingFolder;
-            workPerms = fs::status(work).permissions() & fs::perms::all;
-            for (const auto& e : fs::directory_iterator(work))
-                workContent[e.path().filename().string()] = read(e.path().string());
+            copy = flashedFile(runner.requests.back().arguments);
+            copyFolderPerms = fs::status(copy.parent_path()).permissions() & fs::perms::all;
+            for (const auto& e : fs::directory_iterator(copy.parent_path()))
+                copyFolderContent[e.path().filename().string()] = read(e.path().string());
         };
         isp = std::make_unique<IspFlash>(IspHost{
             .terminal = term,
@@ -76,6 +78,7 @@ struct IspRun : ::testing::Test {
                 },
             .setButtonCaption = [this](const std::string& c) { events.push_back("caption " + c); },
             .disarmAutoReflash = [this] { autoReflashArmed = 0; },
+            .runningChanged = {},
         });
     }
     void TearDown() override
@@ -96,6 +99,15 @@ struct IspRun : ::testing::Test {
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // The file of the "flash:w:<file>:a" argument.
+    static fs::path flashedFile(const std::vector<std::string>& arguments)
+    {
+        for (const std::string& a : arguments)
+            if (a.rfind("flash:w:", 0) == 0 && a.size() > 10 && a.compare(a.size() - 2, 2, ":a") == 0)
+                return a.substr(8, a.size() - 10);
+        ADD_FAILURE() << "no flash operation";
+        return {};
     }
     // Chooses the file in the dialog and clicks Button1.
     void clickWith(const std::string& file)
@@ -122,8 +134,8 @@ TEST_F(IspRun, BootloaderRunShowsItsLinesAndTheProgrammerOutput)
     clickWith(hex);
 
     EXPECT_EQ(term.clears, 1);
-    const std::string args = "-c ponyser -P COM7  -p m644p -U flash:w:Boot_MEGA644P.hex -u -U lfuse:w:0xff:m "
-                             "-U hfuse:w:0xdc:m -U efuse:w:0xfd:m";
+    const std::string args = "-c ponyser -P COM7  -p m644p -U flash:w:" + copy.string() +
+                             ":a -u -U lfuse:w:0xff:m -U hfuse:w:0xdc:m -U efuse:w:0xfd:m";
     ASSERT_EQ(term.pieces.size(), 3u);
     EXPECT_EQ(term.pieces[0].text, "Datei: BOOTLOADER f\xFCr ");
     EXPECT_EQ(term.pieces[0].colour, AlertColour);
@@ -138,14 +150,17 @@ TEST_F(IspRun, BootloaderRunShowsItsLinesAndTheProgrammerOutput)
     ASSERT_EQ(runner.requests.size(), 1u);
     EXPECT_EQ(runner.requests[0].program, (dir / "prog" / IspProgramFileName).string());
     EXPECT_EQ(runner.requests[0].arguments, SplitArguments(args));
-    // The programmer ran in a folder of its own that held just the copy, and that folder is gone.
-    const fs::path work = runner.requests[0].workingFolder;
-    EXPECT_NE(work, dir / "prog");
-    EXPECT_EQ(workContent, (std::map<std::string, std::string>{{"Boot_MEGA644P.hex", ":00000001FF\n"}}));
+    // The programmer ran in the program folder and read a copy, by its full path, in a folder of its own
+    // that held just the copy and is gone.
+    EXPECT_EQ(runner.requests[0].workingFolder, prog());
+    EXPECT_TRUE(copy.is_absolute());
+    EXPECT_EQ(copy.filename(), "Boot_MEGA644P.hex");
+    EXPECT_NE(copy.parent_path(), dir / "prog");
+    EXPECT_EQ(copyFolderContent, (std::map<std::string, std::string>{{"Boot_MEGA644P.hex", ":00000001FF\n"}}));
 #ifndef _WIN32
-    EXPECT_EQ(workPerms, fs::perms::owner_all);
+    EXPECT_EQ(copyFolderPerms, fs::perms::owner_all);
 #endif
-    EXPECT_FALSE(fs::exists(work));
+    EXPECT_FALSE(fs::exists(copy.parent_path()));
     EXPECT_FALSE(fs::exists(dir / "prog" / "Boot_MEGA644P.hex"));
 
     EXPECT_EQ(events, (Events{"close", kStop, "start", kIdle, "open"}));
@@ -169,7 +184,7 @@ TEST_F(IspRun, FirmwareFileHasNoBoardLineAndSettingsFileIsUsed)
     ASSERT_FALSE(term.pieces.empty());
     EXPECT_EQ(term.pieces[0].colour, InfoColour);
     EXPECT_EQ(term.pieces[0].text, "avrdude.exe -c stk500v2 -P /dev/ttyACM0 -B 4 -C \"my conf\" -p m168 -U "
-                                   "flash:w:Gyro_MEGA168.hex -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -U "
+                                   "flash:w:" + copy.string() + ":a -u -U lfuse:w:0xff:m -U hfuse:w:0xdf:m -U "
                                    "efuse:w:0xfd:m\n\r");
     ASSERT_EQ(runner.requests.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(runner.requests[0].arguments.begin(), runner.requests[0].arguments.begin() + 8),
@@ -275,10 +290,10 @@ TEST_F(IspRun, AFileNamedLikeOneBesideTheProgramReplacesNothing)
     for (const std::string& name : {std::string(IspSettingsFileName), std::string(IspProgramFileName),
                                    std::string("fw.hex")}) {
         const std::string chosen = write("files/" + name, ":00000001FF\n");
-        workContent.clear();
+        copyFolderContent.clear();
         clickWith(chosen);
-        ASSERT_EQ(workContent.count(name), 1u) << name;
-        EXPECT_EQ(workContent[name], ":00000001FF\n") << name;
+        ASSERT_EQ(copyFolderContent.count(name), 1u) << name;
+        EXPECT_EQ(copyFolderContent[name], ":00000001FF\n") << name;
     }
     ASSERT_EQ(runner.requests.size(), 3u);
     EXPECT_EQ(read("prog/" + std::string(IspSettingsFileName)), settings);
@@ -293,7 +308,8 @@ TEST_F(IspRun, FileInTheProgramFolderIsFlashedAndStaysAsItIs)
     clickWith(hex);
     EXPECT_TRUE(dialogs.boxes.empty());
     ASSERT_EQ(runner.requests.size(), 1u);
-    EXPECT_EQ(workContent["Boot_MEGA8.hex"], ":00000001FF\n");
+    EXPECT_EQ(copyFolderContent["Boot_MEGA8.hex"], ":00000001FF\n");
+    EXPECT_NE(copy, dir / "prog" / "Boot_MEGA8.hex");
     EXPECT_EQ(read("prog/Boot_MEGA8.hex"), ":00000001FF\n");
     EXPECT_NE(term.text().find("Torquix\n\r"), std::string::npos);
 }
@@ -333,7 +349,8 @@ TEST_F(IspRun, ProgrammerFoundOnTheSearchPathWhenNotInTheProgramFolder)
                            .connectTerminal = [] {},
                            .disconnectTerminal = [] {},
                            .setButtonCaption = [](const std::string&) {},
-                           .disarmAutoReflash = [] {}});
+                           .disarmAutoReflash = [] {},
+                           .runningChanged = {}});
     dialogs.files.push_back(write("files/fw.hex", "x"));
     other.Button1Click();
     ASSERT_EQ(runner.requests.size(), 1u);

@@ -16,7 +16,9 @@
 #include "platform/widgets/ComTerminal.h"
 #include "support/AppHarness.h"
 #include "support/BootFakes.h"
+#include "support/ClickThrough.h"
 #include "support/FirmwareFixtures.h"
+#include "support/RunningProgrammer.h"
 #include "support/TerminalText.h"
 #include "ui_FMain.h"
 
@@ -373,6 +375,79 @@ TEST(MainWindowIsp, Button1RunsTheProgrammerFromTheProgramFolderAndShowsItsOutpu
         EXPECT_EQ(h.main().ui().Button1->text(), QString::fromLatin1(r.caption)) << r.caption;
     }
     fs::remove_all(dir);
+}
+
+// While the programmer runs it has the port: nothing of the main window opens or uses it, by the mouse
+// or by the handlers behind the controls; after the stop everything works again.
+TEST(MainWindowIsp, NothingOpensThePortWhileTheProgrammerRuns)
+{
+    AppHarness h;
+    test::RunningProgrammer programmer(h);
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    TFMain& m = h.main();
+    Ui::FMain& u = m.ui();
+    const std::string firmware = (programmer.folder() / "MEGA644" / "gyro.hex").string();
+    test::WriteFile(firmware, ":00000001FF\n");
+    m.OpenDialog2_FileName = firmware;
+    bool monitorOpened = false;
+    QTimer monitorWatch;  // a monitor that opens all the same is noted and left, so the test goes on
+    QObject::connect(&monitorWatch, &QTimer::timeout, [&] {
+        if (h.monitor().isVisible()) {
+            monitorOpened = true;
+            h.monitor().BitBtn4->click();
+        }
+    });
+    monitorWatch.start(5);
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } rows[] = {
+        {"Update Software (seriell)... by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
+        {"the update's handler", [&] { m.BFirmwareupdateClick(); }},
+        {"a recent file", [&] { m.MRUManager1Click(firmware); }},
+        {"a re-flash tick",
+         [&] {
+             m.AutoReflashArmed = 1;
+             m.FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
+             m.Timer1Timer();
+         }},
+        {"Debug... by the mouse", [&] { test::clickUnderMouse(u.BDebug); }},
+        {"Debug...'s handler", [&] { m.BDebugClick(); }},
+        {"EEPROM reset by the mouse", [&] { test::clickUnderMouse(u.BReset); }},
+        {"EEPROM reset's handler", [&] { m.ReinitEeprom(); }},
+        {"the port lamp by the mouse", [&] { test::clickUnderMouse(u.ComLed1); }},
+        {"the port lamp's handler", [&] { m.ComLed1Click(); }},
+    };
+    std::size_t fileRequests = 0;
+    ASSERT_TRUE(programmer.runWhile([&] {
+        EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
+        EXPECT_TRUE(u.Button1->isEnabled());
+        for (QWidget* w : {static_cast<QWidget*>(u.Button2), static_cast<QWidget*>(u.BDebug),
+                           static_cast<QWidget*>(u.BReset), static_cast<QWidget*>(u.ComLed1)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        fileRequests = h.dialogs.fileRequests.size();
+        h.device->written.clear();
+        for (const auto& r : rows) {
+            r.act();
+            EXPECT_FALSE(h.device->isOpen()) << r.what;
+            EXPECT_FALSE(m.Client().sessionOpen()) << r.what;
+            EXPECT_FALSE(monitorOpened) << r.what;
+            EXPECT_EQ(h.dialogs.fileRequests.size(), fileRequests) << r.what;
+            EXPECT_TRUE(h.dialogs.boxes.empty()) << r.what;
+            EXPECT_EQ(h.device->written, "") << r.what;
+            EXPECT_NE(test::TerminalText(m.ComTerminal1()).find(test::RunningProgrammer::Line), std::string::npos)
+                << r.what;
+        }
+    }));
+    EXPECT_TRUE(h.device->isOpen());  // the stop opened it again
+    EXPECT_EQ(u.Button1->text(), QStringLiteral("FLASH Bootloader (ISP)..."));
+    for (QWidget* w : {static_cast<QWidget*>(u.Button2), static_cast<QWidget*>(u.BDebug),
+                       static_cast<QWidget*>(u.BReset), static_cast<QWidget*>(u.ComLed1)})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    test::clickUnderMouse(u.ComLed1);
+    EXPECT_FALSE(h.device->isOpen());
 }
 
 TEST(MainWindowReflash, ARefusedBootFileStartsNothingRetriesNothingAndLeavesTheMonitorAsItWas)

@@ -24,6 +24,7 @@
 #include "support/BootFakes.h"
 #include "support/ClickThrough.h"
 #include "support/FirmwareFixtures.h"
+#include "support/RunningProgrammer.h"
 #include "support/TerminalText.h"
 #include "ui_FMain.h"
 
@@ -506,6 +507,96 @@ TEST_F(PlcWindow, CheckForUpdatesByTheMouseStartsOneLookupOfTheVersionHost)
     test::clickUnderMouse(ui().BCheckForUpdates);  // while the lookup runs: nothing more starts
     ASSERT_EQ(lookup->hosts.size(), 2u);
     EXPECT_EQ(lookup->hosts[1], lookup->hosts[0]);
+}
+
+// While the programmer runs it has the port: no PLC operation, update, reset or monitor opens or uses
+// it, by the mouse or by the handlers behind the controls; after the stop everything works again.
+TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
+{
+    AppHarness h(Identity::Plc);
+    test::RunningProgrammer programmer(h);
+    h.create();
+    ASSERT_TRUE(h.showAndReturnToTerminal());
+    TFMain& m = h.main();
+    Ui::FMain& u = m.ui();
+    const std::string firmware = (programmer.folder() / "fw.hex").string();
+    test::WriteFile(firmware, ":00000001FF\n");
+    m.OpenDialog2_FileName = firmware;
+    m.OpenDialog1_FileName = (programmer.folder() / "demo.vts").string();
+    test::WriteFile(m.OpenDialog1_FileName, Program);
+    bool monitorOpened = false;
+    QTimer monitorWatch;  // a monitor that opens all the same is noted and left, so the test goes on
+    QObject::connect(&monitorWatch, &QTimer::timeout, [&] {
+        if (h.monitor().isVisible()) {
+            monitorOpened = true;
+            h.monitor().BitBtn4->click();
+        }
+    });
+    monitorWatch.start(5);
+    // A control of the settings panel, clicked by the mouse on its own page.
+    const auto onPanel = [&](QWidget* w) {
+        test::clickUnderMouse(u.Button4);
+        QWidget* page = w;
+        while (page && u.PageControl1->indexOf(page) < 0)
+            page = page->parentWidget();
+        u.PageControl1->setCurrentWidget(page);
+        QApplication::processEvents();
+        EXPECT_TRUE(test::reachesUnderMouse(w)) << w->objectName().toStdString();
+        test::clickUnderMouse(w);
+        test::clickUnderMouse(u.Button3);
+    };
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } rows[] = {
+        {"Neuladen && Prog by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
+        {"Neuladen && Prog's handler", [&] { m.Button2Click(); }},
+        {"choosing a program", [&] { m.ChoosePlcProgramItem()->trigger(); }},
+        {"a recent file", [&] { m.MRUManager1Click(firmware); }},
+        {"a re-flash tick",
+         [&] {
+             m.AutoReflashArmed = 1;
+             m.FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
+             m.Timer1Timer();
+         }},
+        {"Debug... by the mouse", [&] { test::clickUnderMouse(u.BDebug); }},
+        {"Debug...'s handler", [&] { m.BDebugClick(); }},
+        {"R by the mouse", [&] { test::clickUnderMouse(u.BReset); }},
+        {"R's handler", [&] { m.BResetClick(); }},
+        {"the panel's firmware update", [&] { onPanel(u.BFirmwareupdate); }},
+        {"the panel's address change", [&] { onPanel(u.BitBtn1); }},
+        {"the address change's handler", [&] { m.BitBtn1Click(); }},
+        {"the panel's erase", [&] { onPanel(u.BEraseProgram); }},
+        {"the erase's handler", [&] { m.BEraseProgramClick(); }},
+        {"the port lamp by the mouse", [&] { test::clickUnderMouse(u.ComLed1); }},
+        {"the port lamp's handler", [&] { m.ComLed1Click(); }},
+    };
+    ASSERT_TRUE(programmer.runWhile([&] {
+        EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
+        for (QWidget* w : {static_cast<QWidget*>(u.Button2), static_cast<QWidget*>(u.BDebug),
+                           static_cast<QWidget*>(u.BReset), static_cast<QWidget*>(u.ComLed1),
+                           static_cast<QWidget*>(u.BFirmwareupdate), static_cast<QWidget*>(u.BitBtn1),
+                           static_cast<QWidget*>(u.BEraseProgram)})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        const std::size_t fileRequests = h.dialogs.fileRequests.size();
+        h.device->written.clear();
+        for (const auto& r : rows) {
+            r.act();
+            EXPECT_FALSE(h.device->isOpen()) << r.what;
+            EXPECT_FALSE(m.Client().sessionOpen()) << r.what;
+            EXPECT_FALSE(monitorOpened) << r.what;
+            EXPECT_EQ(h.dialogs.fileRequests.size(), fileRequests) << r.what;
+            EXPECT_TRUE(h.dialogs.boxes.empty()) << r.what;
+            EXPECT_EQ(h.device->written, "") << r.what;
+            EXPECT_NE(test::TerminalText(m.ComTerminal1()).find(test::RunningProgrammer::Line), std::string::npos)
+                << r.what;
+        }
+    }));
+    EXPECT_TRUE(h.device->isOpen());  // the stop opened it again
+    EXPECT_EQ(u.Button1->text(), QStringLiteral("Laden && Prog"));
+    test::clickUnderMouse(u.BReset);
+    EXPECT_EQ(h.device->written.substr(0, 3), "#aR");
 }
 
 } // namespace

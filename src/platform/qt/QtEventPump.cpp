@@ -37,7 +37,15 @@ bool QtEventPump::waitUntil(int ms, const std::function<bool()>& done)
 
 void QtEventPump::runLoop(int ms, const std::function<bool()>* done)
 {
+    // Once the program ends no wait starts (a new event loop would also drop a posted quit).
+    if (terminating())
+        return;
     QEventLoop loop;
+    loops_.push_back(&loop);
+    struct Unregister {
+        std::vector<QEventLoop*>& loops;
+        ~Unregister() { loops.pop_back(); }
+    } unregister{loops_};
     bool ended = false;  // by the timer or by done: any other end is the application's quit
     const auto end = [&loop, &ended] {
         ended = true;
@@ -63,6 +71,14 @@ void QtEventPump::runLoop(int ms, const std::function<bool()>* done)
     loop.exec(QEventLoop::AllEvents);
     if (!ended)
         terminating_ = true;  // every event loop was told to leave (or a new one returns at once)
+}
+
+void QtEventPump::setTerminating()
+{
+    terminating_ = true;
+    // The waits in progress end now, the innermost first when control returns to them.
+    for (QEventLoop* loop : loops_)
+        loop->quit();
 }
 
 bool QtEventPump::terminating() const

@@ -1,10 +1,14 @@
 // EventPump on the Qt event loop: delays are nested event loops with a timer.
-// Once the application quits (every event loop is told to leave, and a new one returns at once),
-// terminating() holds, so that a wait ends instead of running through its limit without sleeping.
+// Once the application quits (every event loop is told to leave, and a new one returns at once), or
+// setTerminating() is called, terminating() holds: the waits in progress end and every later wait
+// returns at once, without handling events.
 #pragma once
 #include <QElapsedTimer>
+#include <vector>
 
 #include "platform/EventPump.h"
+
+class QEventLoop;
 
 namespace rq {
 
@@ -16,13 +20,15 @@ public:
     bool waitUntil(int ms, const std::function<bool()>& done) override;
     bool terminating() const override;
     std::int64_t nowMs() const override { return clock_.elapsed(); }
-    void setTerminating() { terminating_ = true; }
+    // The program ends: the waits in progress end at once, later ones do not wait.
+    void setTerminating();
 
 private:
     // Runs a nested event loop for up to ms; done (when given) is tested whenever the loop wakes.
     void runLoop(int ms, const std::function<bool()>* done);
 
     QElapsedTimer clock_;
+    std::vector<QEventLoop*> loops_;  // the waits in progress, the innermost last
     bool terminating_ = false;
 };
 

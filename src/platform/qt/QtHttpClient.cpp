@@ -130,8 +130,11 @@ HttpResult QtHttpClient::runOnce(const QUrl& url, const HttpRequest& request, bo
     QObject::connect(reply, &QNetworkReply::finished, reply, [&] { finished = true; });
 
     while (!finished) {
-        if (pump_.terminating())
+        // The program ends: no wait is left to let the request finish, it fails at once.
+        if (pump_.terminating()) {
             reply->abort();
+            break;
+        }
         pump_.delay(PollIntervalMs);
     }
 

@@ -1,0 +1,65 @@
+// A stand-in ISP programmer that writes one line and then keeps running until it is stopped, in a
+// program folder of its own, and the run of Button1 around a scenario.
+#pragma once
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "support/AppHarness.h"
+#include "support/ClickThrough.h"
+#include "support/FirmwareFixtures.h"
+#include "support/TerminalText.h"
+#include "ui_FMain.h"
+
+namespace rq::test {
+
+class RunningProgrammer {
+public:
+    static constexpr const char* Line = "avrdude: waiting for the chip";
+
+    // Call before the harness creates its windows: the programmer goes into the program folder.
+    explicit RunningProgrammer(AppHarness& h) : h_(h)
+    {
+        const std::filesystem::path program = folder_.path() / "avrdude";
+        std::ofstream(program) << "#!/bin/sh\nprintf '" << Line << "\\n' >&2\nexec sleep 600\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        hexFile_ = (folder_.path() / "MEGA644" / "fw.hex").string();
+        WriteFile(hexFile_, ":00000001FF\n");
+        h_.ctx.programFolder = folder_.path().string();
+    }
+
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
+    // Chooses the HEX file for Button1 and clicks it by the mouse; once the programmer has written its
+    // line, runs scenario (inside the run) and clicks "! STOP !" by the mouse. False when the
+    // programmer never showed its line.
+    bool runWhile(const std::function<void()>& scenario)
+    {
+        Ui::FMain& u = h_.main().ui();
+        bool ran = false;
+        QTimer watcher;
+        watcher.setInterval(5);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (TerminalText(h_.main().ComTerminal1()).find(Line) == std::string::npos)
+                return;
+            watcher.stop();
+            ran = true;
+            scenario();
+            clickUnderMouse(u.Button1);
+        });
+        watcher.start();
+        h_.dialogs.files.push_back(hexFile_);
+        clickUnderMouse(u.Button1);
+        return ran;
+    }
+
+private:
+    AppHarness& h_;
+    TempFolder folder_;
+    std::string hexFile_;
+};
+
+}  // namespace rq::test
