@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/AppHarness.h"
 #include "support/ClickThrough.h"
@@ -54,6 +56,42 @@ public:
         h_.dialogs.files.push_back(hexFile_);
         clickUnderMouse(u.Button1);
         return ran;
+    }
+
+    struct Action {
+        const char* what;
+        std::function<void()> act;
+    };
+
+    // Inside runWhile: checks that the controls are disabled, then runs each action and checks that
+    // none opened or wrote the port, opened a session or the monitor, asked for a file or showed a
+    // box, and that the programmer's output stays on screen. A monitor that opens all the same is
+    // noted and left, so the actions go on.
+    void expectEachLeavesThePortAlone(std::initializer_list<QWidget*> disabled, const std::vector<Action>& actions)
+    {
+        for (QWidget* w : disabled)
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        bool monitorOpened = false;
+        QTimer monitorWatch;
+        QObject::connect(&monitorWatch, &QTimer::timeout, [&] {
+            if (h_.monitor().isVisible()) {
+                monitorOpened = true;
+                h_.monitor().BitBtn4->click();
+            }
+        });
+        monitorWatch.start(5);
+        const std::size_t fileRequests = h_.dialogs.fileRequests.size();
+        h_.device->written.clear();
+        for (const Action& a : actions) {
+            a.act();
+            EXPECT_FALSE(h_.device->isOpen()) << a.what;
+            EXPECT_FALSE(h_.main().Client().sessionOpen()) << a.what;
+            EXPECT_FALSE(monitorOpened) << a.what;
+            EXPECT_EQ(h_.dialogs.fileRequests.size(), fileRequests) << a.what;
+            EXPECT_TRUE(h_.dialogs.boxes.empty()) << a.what;
+            EXPECT_EQ(h_.device->written, "") << a.what;
+            EXPECT_NE(TerminalText(h_.main().ComTerminal1()).find(Line), std::string::npos) << a.what;
+        }
     }
 
 private:

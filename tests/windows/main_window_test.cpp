@@ -390,20 +390,7 @@ TEST(MainWindowIsp, NothingOpensThePortWhileTheProgrammerRuns)
     const std::string firmware = (programmer.folder() / "MEGA644" / "gyro.hex").string();
     test::WriteFile(firmware, ":00000001FF\n");
     m.OpenDialog2_FileName = firmware;
-    bool monitorOpened = false;
-    QTimer monitorWatch;  // a monitor that opens all the same is noted and left, so the test goes on
-    QObject::connect(&monitorWatch, &QTimer::timeout, [&] {
-        if (h.monitor().isVisible()) {
-            monitorOpened = true;
-            h.monitor().BitBtn4->click();
-        }
-    });
-    monitorWatch.start(5);
-
-    const struct {
-        const char* what;
-        std::function<void()> act;
-    } rows[] = {
+    const std::vector<test::RunningProgrammer::Action> actions = {
         {"Update Software (seriell)... by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
         {"the update's handler", [&] { m.BFirmwareupdateClick(); }},
         {"a recent file", [&] { m.MRUManager1Click(firmware); }},
@@ -420,26 +407,10 @@ TEST(MainWindowIsp, NothingOpensThePortWhileTheProgrammerRuns)
         {"the port lamp by the mouse", [&] { test::clickUnderMouse(u.ComLed1); }},
         {"the port lamp's handler", [&] { m.ComLed1Click(); }},
     };
-    std::size_t fileRequests = 0;
     ASSERT_TRUE(programmer.runWhile([&] {
         EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
         EXPECT_TRUE(u.Button1->isEnabled());
-        for (QWidget* w : {static_cast<QWidget*>(u.Button2), static_cast<QWidget*>(u.BDebug),
-                           static_cast<QWidget*>(u.BReset), static_cast<QWidget*>(u.ComLed1)})
-            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-        fileRequests = h.dialogs.fileRequests.size();
-        h.device->written.clear();
-        for (const auto& r : rows) {
-            r.act();
-            EXPECT_FALSE(h.device->isOpen()) << r.what;
-            EXPECT_FALSE(m.Client().sessionOpen()) << r.what;
-            EXPECT_FALSE(monitorOpened) << r.what;
-            EXPECT_EQ(h.dialogs.fileRequests.size(), fileRequests) << r.what;
-            EXPECT_TRUE(h.dialogs.boxes.empty()) << r.what;
-            EXPECT_EQ(h.device->written, "") << r.what;
-            EXPECT_NE(test::TerminalText(m.ComTerminal1()).find(test::RunningProgrammer::Line), std::string::npos)
-                << r.what;
-        }
+        programmer.expectEachLeavesThePortAlone({u.Button2, u.BDebug, u.BReset, u.ComLed1}, actions);
     }));
     EXPECT_TRUE(h.device->isOpen());  // the stop opened it again
     EXPECT_EQ(u.Button1->text(), QStringLiteral("FLASH Bootloader (ISP)..."));

@@ -524,15 +524,6 @@ TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
     m.OpenDialog2_FileName = firmware;
     m.OpenDialog1_FileName = (programmer.folder() / "demo.vts").string();
     test::WriteFile(m.OpenDialog1_FileName, Program);
-    bool monitorOpened = false;
-    QTimer monitorWatch;  // a monitor that opens all the same is noted and left, so the test goes on
-    QObject::connect(&monitorWatch, &QTimer::timeout, [&] {
-        if (h.monitor().isVisible()) {
-            monitorOpened = true;
-            h.monitor().BitBtn4->click();
-        }
-    });
-    monitorWatch.start(5);
     // A control of the settings panel, clicked by the mouse on its own page.
     const auto onPanel = [&](QWidget* w) {
         test::clickUnderMouse(u.Button4);
@@ -546,10 +537,7 @@ TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
         test::clickUnderMouse(u.Button3);
     };
 
-    const struct {
-        const char* what;
-        std::function<void()> act;
-    } rows[] = {
+    const std::vector<test::RunningProgrammer::Action> actions = {
         {"Neuladen && Prog by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
         {"Neuladen && Prog's handler", [&] { m.Button2Click(); }},
         {"choosing a program", [&] { m.ChoosePlcProgramItem()->trigger(); }},
@@ -574,24 +562,9 @@ TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
     };
     ASSERT_TRUE(programmer.runWhile([&] {
         EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
-        for (QWidget* w : {static_cast<QWidget*>(u.Button2), static_cast<QWidget*>(u.BDebug),
-                           static_cast<QWidget*>(u.BReset), static_cast<QWidget*>(u.ComLed1),
-                           static_cast<QWidget*>(u.BFirmwareupdate), static_cast<QWidget*>(u.BitBtn1),
-                           static_cast<QWidget*>(u.BEraseProgram)})
-            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-        const std::size_t fileRequests = h.dialogs.fileRequests.size();
-        h.device->written.clear();
-        for (const auto& r : rows) {
-            r.act();
-            EXPECT_FALSE(h.device->isOpen()) << r.what;
-            EXPECT_FALSE(m.Client().sessionOpen()) << r.what;
-            EXPECT_FALSE(monitorOpened) << r.what;
-            EXPECT_EQ(h.dialogs.fileRequests.size(), fileRequests) << r.what;
-            EXPECT_TRUE(h.dialogs.boxes.empty()) << r.what;
-            EXPECT_EQ(h.device->written, "") << r.what;
-            EXPECT_NE(test::TerminalText(m.ComTerminal1()).find(test::RunningProgrammer::Line), std::string::npos)
-                << r.what;
-        }
+        programmer.expectEachLeavesThePortAlone({u.Button2, u.BDebug, u.BReset, u.ComLed1, u.BFirmwareupdate,
+                                                 u.BitBtn1, u.BEraseProgram},
+                                                actions);
     }));
     EXPECT_TRUE(h.device->isOpen());  // the stop opened it again
     EXPECT_EQ(u.Button1->text(), QStringLiteral("Laden && Prog"));
