@@ -74,6 +74,11 @@ struct IspProcess : ::testing::Test {
         dir = fs::temp_directory_path() / ("rq_isp_e2e_" + std::to_string(rd()));
         fs::create_directories(dir / "prog");
         fs::create_directories(dir / "files");
+        makeIsp(std::string());
+    }
+    // The programmer is looked for in the program folder, then in searchPath.
+    void makeIsp(const std::string& searchPath)
+    {
         isp = std::make_unique<IspFlash>(IspHost{
             .terminal = term,
             .dialogs = dialogs,
@@ -81,7 +86,7 @@ struct IspProcess : ::testing::Test {
             .runner = runner,
             .programFolder = prog(),
             .programmerFolders = {prog()},
-            .searchPath = std::string(),
+            .searchPath = searchPath,
             .initialDir = initialDir,
             .portSelectorText = [this] { return port; },
             .connectTerminal =
@@ -253,22 +258,7 @@ TEST_F(IspProcess, InstalledAvrdudeOnAPseudoTerminal)
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     port = pty.slavePath();
-    isp = std::make_unique<IspFlash>(IspHost{
-        .terminal = term,
-        .dialogs = dialogs,
-        .pump = pump,
-        .runner = runner,
-        .programFolder = prog(),
-        .programmerFolders = {prog()},
-        .searchPath = std::string("/usr/bin"),
-        .initialDir = initialDir,
-        .portSelectorText = [this] { return port; },
-        .connectTerminal = [this] { portOpen = true; },
-        .disconnectTerminal = [this] { portOpen = false; },
-        .setButtonCaption = [](const std::string&) {},
-        .disarmAutoReflash = [] {},
-        .runningChanged = {},
-    });
+    makeIsp("/usr/bin");
     clickWith(write("files/Boot_MEGA644P.hex", ":00000001FF\n"));
 
     ASSERT_TRUE(isp->LastRun().started) << (dialogs.boxes.empty() ? "" : dialogs.boxes[0].text);
@@ -296,22 +286,7 @@ TEST_F(IspProcess, InstalledAvrdudeReadsAConfigurationBesideTheProgram)
     const char* oldTmp = std::getenv("TMPDIR");
     const std::string savedTmp = oldTmp ? oldTmp : "";
     setenv("TMPDIR", tmp.c_str(), 1);
-    isp = std::make_unique<IspFlash>(IspHost{
-        .terminal = term,
-        .dialogs = dialogs,
-        .pump = pump,
-        .runner = runner,
-        .programFolder = prog(),
-        .programmerFolders = {prog()},
-        .searchPath = std::string("/usr/bin"),
-        .initialDir = initialDir,
-        .portSelectorText = [this] { return port; },
-        .connectTerminal = [this] { portOpen = true; },
-        .disconnectTerminal = [this] { portOpen = false; },
-        .setButtonCaption = [](const std::string&) {},
-        .disarmAutoReflash = [] {},
-        .runningChanged = {},
-    });
+    makeIsp("/usr/bin");
     clickWith(write("files/fw.hex", ":00000001FF\n"));
     if (oldTmp)
         setenv("TMPDIR", savedTmp.c_str(), 1);
