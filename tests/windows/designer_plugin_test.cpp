@@ -11,19 +11,12 @@
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <memory>
+#include "support/HoverEvents.h"
 
 namespace {
 
-void enter(QWidget& w)
-{
-    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&w, &e);
-}
-void leave(QWidget& w)
-{
-    QEvent e(QEvent::Leave);
-    QApplication::sendEvent(&w, &e);
-}
+using rq::test::enter;
+using rq::test::leave;
 
 QDesignerCustomWidgetInterface* offered(QDesignerCustomWidgetCollectionInterface* collection, const QString& name)
 {

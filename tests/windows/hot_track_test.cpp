@@ -10,20 +10,13 @@
 #include "main/XBitBtn.h"
 #include "main/XPanel.h"
 #include "ui_hot_track_layout.h"
+#include "support/HoverEvents.h"
 
 using namespace rq;
 
 namespace {
-void enter(QWidget& w)
-{
-    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&w, &e);
-}
-void leave(QWidget& w)
-{
-    QEvent e(QEvent::Leave);
-    QApplication::sendEvent(&w, &e);
-}
+using rq::test::enter;
+using rq::test::leave;
 
 // Moves the mouse on the top-level window to the centre of target (or to a point of the window).
 void moveTo(QWidget& top, QPoint inTop)
