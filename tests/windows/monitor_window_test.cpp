@@ -400,8 +400,9 @@ TEST(MonitorLayout, EveryControlOfEveryPageShowsWholeFromTheSmallestToTheDefault
         QApplication::processEvents();
         ASSERT_EQ(m.size(), c.size);
         // The PLC caption is the longest text of the lower panel.
-        if (plc)
+        if (plc) {
             EXPECT_TRUE(u.LVersion->text().endsWith(QStringLiteral("open source"))) << u.LVersion->text().toStdString();
+        }
 
         // Every page, chosen by a click on its tab under the mouse.
         QTabWidget* tabs = u.PageControl1;

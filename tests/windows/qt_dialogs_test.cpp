@@ -108,8 +108,9 @@ TEST(QtDialogs, MessageBoxKeepsWordsJoinedByNoBreakSpacesOnOneLine)
             return line.remove(QChar(0x2060)).contains(joined);
         });
         EXPECT_TRUE(whole) << lines.join(QLatin1Char('|')).toStdString();
-        if (width < full / 2)
+        if (width < full / 2) {
             EXPECT_GT(lines.size(), 2);
+        }
     }
 }
 
