@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -136,6 +137,20 @@ Step LeaveMonitorForTerminal(ProgramRun& p)
     return {[&p] { return p.monitorShown(); }, [&p] { test::clickUnderMouse(p.ctx.FDebug->BitBtn4); }};
 }
 
+// Button2 with file chosen; once the bootloader session it starts has written to the silent board,
+// the main window closes.
+std::vector<Step> CloseDuringSessionOf(ProgramRun& p, std::string file)
+{
+    return {{[&p] { return p.mainReady(); },
+             [&p, file] {
+                 p.dialogs.files.push_back(file);
+                 p.device->written.clear();
+                 test::clickUnderMouse(p.main().ui().Button2);
+             }},
+            {[&p] { return p.main().Client().sessionOpen() && !p.device->written.empty(); },
+             [&p] { p.main().close(); }}};
+}
+
 }  // namespace
 
 TEST(ProgramEnd, LeavingTheMonitorDuringTheInstallerCheckEndsTheProgramAndAsksNothing)
@@ -205,30 +220,16 @@ TEST(ProgramEnd, ClosingTheMainWindowEndsWhateverRuns)
         {"a firmware update waits for a silent board", Identity::Multicopter,
          [](ProgramRun& p) {
              test::WriteFile(p.folder.path() / "MEGA644" / "gyro.hex", ":00000001FF\n");
-             return std::vector<Step>{
-                 LeaveMonitorForTerminal(p),
-                 {[&p] { return p.mainReady(); },
-                  [&p] {
-                      p.dialogs.files.push_back((p.folder.path() / "MEGA644" / "gyro.hex").string());
-                      p.device->written.clear();
-                      test::clickUnderMouse(p.main().ui().Button2);
-                  }},
-                 {[&p] { return p.main().Client().sessionOpen() && !p.device->written.empty(); },
-                  [&p] { p.main().close(); }}};
+             std::vector<Step> steps{LeaveMonitorForTerminal(p)};
+             for (Step& step : CloseDuringSessionOf(p, (p.folder.path() / "MEGA644" / "gyro.hex").string()))
+                 steps.push_back(std::move(step));
+             return steps;
          },
          nullptr},
         {"a PLC transfer waits for a silent board", Identity::Plc,
          [](ProgramRun& p) {
              test::WriteFile(p.folder.path() / "demo.vts", "0:0:0\r\n7\r\n");
-             return std::vector<Step>{
-                 {[&p] { return p.mainReady(); },
-                  [&p] {
-                      p.dialogs.files.push_back((p.folder.path() / "demo.vts").string());
-                      p.device->written.clear();
-                      test::clickUnderMouse(p.main().ui().Button2);
-                  }},
-                 {[&p] { return p.main().Client().sessionOpen() && !p.device->written.empty(); },
-                  [&p] { p.main().close(); }}};
+             return CloseDuringSessionOf(p, (p.folder.path() / "demo.vts").string());
          },
          nullptr},
         // The version window hides the main window; closing it during a fetch brings the main window

@@ -63,6 +63,27 @@ public:
         std::function<void()> act;
     };
 
+    // The actions of both identities that would use the port: a recent file, a re-flash tick, "Debug..."
+    // and the port lamp, each by the mouse where it has a control and by its handler.
+    std::vector<Action> sharedActions(const std::string& recentFile)
+    {
+        TFMain& m = h_.main();
+        Ui::FMain& u = m.ui();
+        return {
+            {"a recent file", [&m, recentFile] { m.MRUManager1Click(recentFile); }},
+            {"a re-flash tick",
+             [&m] {
+                 m.AutoReflashArmed = 1;
+                 m.FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
+                 m.Timer1Timer();
+             }},
+            {"Debug... by the mouse", [&u] { clickUnderMouse(u.BDebug); }},
+            {"Debug...'s handler", [&m] { m.BDebugClick(); }},
+            {"the port lamp by the mouse", [&u] { clickUnderMouse(u.ComLed1); }},
+            {"the port lamp's handler", [&m] { m.ComLed1Click(); }},
+        };
+    }
+
     // Inside runWhile: checks that the controls are disabled, then runs each action and checks that
     // none opened or wrote the port, opened a session or the monitor, asked for a file or showed a
     // box, and that the programmer's output stays on screen. A monitor that opens all the same is

@@ -390,23 +390,14 @@ TEST(MainWindowIsp, NothingOpensThePortWhileTheProgrammerRuns)
     const std::string firmware = (programmer.folder() / "MEGA644" / "gyro.hex").string();
     test::WriteFile(firmware, ":00000001FF\n");
     m.OpenDialog2_FileName = firmware;
-    const std::vector<test::RunningProgrammer::Action> actions = {
+    std::vector<test::RunningProgrammer::Action> actions = {
         {"Update Software (seriell)... by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
         {"the update's handler", [&] { m.BFirmwareupdateClick(); }},
-        {"a recent file", [&] { m.MRUManager1Click(firmware); }},
-        {"a re-flash tick",
-         [&] {
-             m.AutoReflashArmed = 1;
-             m.FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
-             m.Timer1Timer();
-         }},
-        {"Debug... by the mouse", [&] { test::clickUnderMouse(u.BDebug); }},
-        {"Debug...'s handler", [&] { m.BDebugClick(); }},
         {"EEPROM reset by the mouse", [&] { test::clickUnderMouse(u.BReset); }},
         {"EEPROM reset's handler", [&] { m.ReinitEeprom(); }},
-        {"the port lamp by the mouse", [&] { test::clickUnderMouse(u.ComLed1); }},
-        {"the port lamp's handler", [&] { m.ComLed1Click(); }},
     };
+    for (test::RunningProgrammer::Action& a : programmer.sharedActions(firmware))
+        actions.push_back(std::move(a));
     ASSERT_TRUE(programmer.runWhile([&] {
         EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
         EXPECT_TRUE(u.Button1->isEnabled());

@@ -537,19 +537,10 @@ TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
         test::clickUnderMouse(u.Button3);
     };
 
-    const std::vector<test::RunningProgrammer::Action> actions = {
+    std::vector<test::RunningProgrammer::Action> actions = {
         {"Neuladen && Prog by the mouse", [&] { test::clickUnderMouse(u.Button2); }},
         {"Neuladen && Prog's handler", [&] { m.Button2Click(); }},
         {"choosing a program", [&] { m.ChoosePlcProgramItem()->trigger(); }},
-        {"a recent file", [&] { m.MRUManager1Click(firmware); }},
-        {"a re-flash tick",
-         [&] {
-             m.AutoReflashArmed = 1;
-             m.FirmwareFileAge = 0;  // differs from the file's time: a tick would re-flash
-             m.Timer1Timer();
-         }},
-        {"Debug... by the mouse", [&] { test::clickUnderMouse(u.BDebug); }},
-        {"Debug...'s handler", [&] { m.BDebugClick(); }},
         {"R by the mouse", [&] { test::clickUnderMouse(u.BReset); }},
         {"R's handler", [&] { m.BResetClick(); }},
         {"the panel's firmware update", [&] { onPanel(u.BFirmwareupdate); }},
@@ -557,9 +548,9 @@ TEST(PlcIsp, NothingOpensThePortWhileTheProgrammerRuns)
         {"the address change's handler", [&] { m.BitBtn1Click(); }},
         {"the panel's erase", [&] { onPanel(u.BEraseProgram); }},
         {"the erase's handler", [&] { m.BEraseProgramClick(); }},
-        {"the port lamp by the mouse", [&] { test::clickUnderMouse(u.ComLed1); }},
-        {"the port lamp's handler", [&] { m.ComLed1Click(); }},
     };
+    for (test::RunningProgrammer::Action& a : programmer.sharedActions(firmware))
+        actions.push_back(std::move(a));
     ASSERT_TRUE(programmer.runWhile([&] {
         EXPECT_EQ(u.Button1->text(), QStringLiteral("! STOP !"));
         programmer.expectEachLeavesThePortAlone({u.Button2, u.BDebug, u.BReset, u.ComLed1, u.BFirmwareupdate,
